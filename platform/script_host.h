@@ -1,0 +1,47 @@
+// The script host: runs the machine for tests, without a terminal.
+//
+// Keys come from a list given up front; the end of the list is the end of
+// input. Delays return at once (their total is kept). pc_exit does not end
+// the process: it unwinds back to pc_script_run, which returns the status,
+// so a test can look at the screen the program left behind.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/machine.h"
+
+// Resets the machine with config and queues keys: each byte is one key code
+// as pc_getch returns it (an extended key is "\0" followed by its scan code;
+// use std::string_view with an explicit length, or the helpers below).
+void pc_script_start(const PcConfig& config, std::string_view keys);
+void pc_script_add_keys(std::string_view keys);
+
+// Key spellings for scripts.
+std::string pc_key_extended(uint8_t scan);  // "\0" + scan
+extern const char PC_KEY_ESC;               // 27
+extern const char PC_KEY_ENTER;             // 13
+extern const char PC_KEY_BACKSPACE;         // 8
+enum : uint8_t {
+  PC_SCAN_UP = 0x48, PC_SCAN_DOWN = 0x50, PC_SCAN_LEFT = 0x4B,
+  PC_SCAN_RIGHT = 0x4D, PC_SCAN_HOME = 0x47, PC_SCAN_END = 0x4F,
+  PC_SCAN_PGUP = 0x49, PC_SCAN_PGDN = 0x51, PC_SCAN_INS = 0x52,
+  PC_SCAN_DEL = 0x53, PC_SCAN_F1 = 0x3B,
+};
+
+// Runs body; returns the status given to pc_exit, or -1 if body returned.
+int pc_script_run(void (*body)());
+// Keys still queued, not yet read.
+size_t pc_script_keys_left();
+
+// The active display page as the user would see it (1-based row, col).
+std::string pc_screen_row_text(int row);   // the row's glyphs in UTF-8
+uint8_t pc_screen_char(int row, int col);
+uint8_t pc_screen_attr(int row, int col);
+
+// What the program printed: on stdout through pc_stdout_write while no
+// screen was shown, and the messages queued for after exit.
+std::string pc_script_stdout();
+std::string pc_script_exit_messages();
+unsigned long pc_script_delay_total_ms();
