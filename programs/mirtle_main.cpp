@@ -1,0 +1,9 @@
+// mirtle: the Series EE savings bond register.
+#include "platform/terminal_host.h"
+#include "shell/edition.h"
+#include "shell/shell.h"
+
+int main() {
+  pc_terminal_start("mirtle");
+  shell_main(edition_series_ee());
+}

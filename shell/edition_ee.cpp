@@ -1,0 +1,77 @@
+// The Series EE edition: the mirtle deliverable.
+#include "shell/edition.h"
+
+namespace {
+
+constexpr ScreenLine title_lines[] = {
+    {3, 0, "SERIES EE SAVINGS BOND"},
+    {5, 0, "INTEREST CALCULATION"},
+    {7, 0, "Version 5.0"},
+    {10, 0, "(c) 1991 by the author of MIRTLE"},
+    {13, 0, "The author's name and address"},
+    {14, 0, "are given in the documentation"},
+    {15, 0, "file MIRTLE.DOC"},
+    {17, 0, "Not issued by the U.S. Treasury"},
+    {19, 0, "Dedicated to U.S. Veterans"},
+};
+
+constexpr ScreenLine intro_page1[] = {
+    {2, 0, "Savings Bond Valuation and Analysis"},
+    {4, 0, "MIRTLE"},
+    {5, 0, "version 5.0"},
+    {7, 4, ""},
+    {8, 4, "is to maintain a file and determine the "},
+    {9, 4, "value of variable rate Series EE Savings"},
+    {10, 4, "Bonds.  The data is current through"},
+    {11, 4, "October 1991.  The Tables of Redemption"},
+    {12, 4, "Values are issued from the Bureau of the"},
+    {13, 4, "Public Debt every six months.  As a result,"},
+    {14, 4, "I must issue my program every six months."},
+};
+
+constexpr ScreenLine intro_page2[] = {
+    {2, 0, "Savings Bond Valuation and Analysis"},
+    {5, 4, "Each new set of Tables of Redemption Values"},
+    {6, 4, "brings a new edition of this program.  To"},
+    {7, 4, "value your bonds for the months after"},
+    {8, 4, "October 1991, ask the source of your copy"},
+    {9, 4, "for the most current version."},
+    {10, 4, ""},
+    {11, 4, "The documentation file MIRTLE.DOC tells"},
+    {12, 4, "more about entering and updating bonds,"},
+    {13, 4, "the reports, and the files the program"},
+    {14, 4, "keeps in the current directory."},
+};
+
+constexpr ScreenLine intro_page3[] = {
+    {2, 0, "Savings Bond Valuation and Analysis"},
+    {4, 6, "Suggestions for this program are welcome,"},
+    {5, 6, "and so are requests for the latest copy."},
+    {6, 6, "Send them by electronic or postal mail"},
+    {7, 6, "to the contact named in MIRTLE.DOC:"},
+    {8, 6, "  Electronic mail:"},
+    {9, 6, "    see the contact list in MIRTLE.DOC"},
+    {10, 6, "  Contact: the program's maintainer"},
+    {11, 6, "  Maker: the author of MIRTLE"},
+    {12, 6, "  Postal address: as given in"},
+    {13, 6, "  the file MIRTLE.DOC"},
+    {15, 6, "All suggestions and orders are welcome."},
+};
+
+constexpr Edition series_ee = {
+    .program_name = "mirtle",
+    .printer_file = "mirtle.prn",
+    .data_file = "bonds.dat",
+    .index_file = "bonds.idx",
+    .sort_data_file = "sort.dat",
+    .sort_index_file = "sort.idx",
+    .report_file = "mirtle.asc",
+    .record_size = 24,
+    .serial_max = 11,
+    .title_lines = title_lines,
+    .intro_pages = {intro_page1, intro_page2, intro_page3},
+};
+
+}  // namespace
+
+const Edition& edition_series_ee() { return series_ee; }

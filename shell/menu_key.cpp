@@ -1,0 +1,20 @@
+#include "shell/menu_key.h"
+
+#include "platform/machine.h"
+
+namespace {
+uint8_t last_key = 0;
+}  // namespace
+
+int menu_read_key() {
+  int key = pc_getche();
+  if (key == 0) {
+    pc_getch();
+    return 0;
+  }
+  if (key >= 'a' && key <= 'z') key -= 'a' - 'A';
+  return key;
+}
+
+uint8_t menu_last_key() { return last_key; }
+void menu_set_last_key(uint8_t key) { last_key = key; }

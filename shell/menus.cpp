@@ -1,0 +1,79 @@
+#include "shell/menus.h"
+
+#include "shell/menu_key.h"
+#include "shell/shell.h"
+#include "shell/shell_window.h"
+#include "shell/title_screen.h"
+#include "windows/window.h"
+
+namespace {
+constexpr int KEY_ESC = 27;
+}  // namespace
+
+void main_menu(const Edition& edition) {
+  for (;;) {
+    win_set_options(WIN_SHADOW_RIGHT);
+    shell_window_open(5, 14, 11, 53, 2, " Main ");
+    win_print_centered(2, "BOND ANALYSIS AND VALUATION");
+    win_print_centered(5, "I (Introduction)   S (Savings Bond Entry)");
+    win_print_centered(8, "R (Reports)       ESC (Quit)");
+    scr_cursor_to_output();
+    int key = menu_read_key();
+    win_close();
+    switch (key) {
+      case KEY_ESC: shell_quit(0);
+      case 'I': introduction(edition); break;
+      case 'S': entry_menu(edition); break;
+      case 'R': reports_menu(edition); break;
+      default: break;
+    }
+  }
+}
+
+void entry_menu(const Edition&) {
+  for (;;) {
+    // The options stay as the main menu left them.
+    shell_window_open(5, 14, 11, 42, 5, " Savings Bond Entry ");
+    win_print_at(2, 4, "B  (Enter Bond Information)");
+    win_print_at(4, 4, "X  (Delete a Bond)");
+    win_print_at(6, 4, "U  (Update a Bond)");
+    win_print_at(8, 4, "ESC  (Quit)");
+    int key = menu_read_key();
+    menu_set_last_key(uint8_t(key));
+    win_close();
+    switch (key) {
+      case KEY_ESC: return;
+      case 'B': break;  // bond entry dialog: not built yet
+      case 'X': break;  // deleting a bond: not built yet
+      case 'U': break;  // updating a bond: not built yet
+      default: break;
+    }
+  }
+}
+
+void reports_menu(const Edition&) {
+  win_set_options(WIN_NO_CURSOR | WIN_SHADOW_RIGHT);
+  shell_window_open(5, 14, 10, 47, 0x20, " Reports ");
+  win_print_at(2, 4, "A  (Calculate interest on single bond)");
+  win_print_at(4, 4, "B  (Calculate interest on all bonds)");
+  win_print_at(6, 4, "ESC  (Quit)");
+  int key = menu_read_key();
+  menu_set_last_key(uint8_t(key));
+  win_close();
+  scr_print_at(12, 34, SHELL_NOTICE_ATTR, "THINKING");
+  switch (key) {
+    case 'A':
+      win_clear();
+      // single-bond report: not built yet
+      win_clear();
+      break;
+    case 'B':
+      // sort pass, all-bonds report and closing the sort index: not built yet
+      win_clear();
+      break;
+    default:
+      // No window is open: this clears the whole base screen.
+      win_clear();
+      break;
+  }
+}

@@ -1,0 +1,29 @@
+#include "shell/shell.h"
+
+#include "platform/machine.h"
+#include "shell/bond_file.h"
+#include "shell/menus.h"
+#include "shell/title_screen.h"
+#include "windows/window.h"
+
+void shell_main(const Edition& edition) {
+  pc_printer_name(edition.printer_file);
+  pc_on_quit(shell_quit);
+  // index_set_fatal_exit(shell_index_fatal) goes here once the index
+  // library offers it.
+  vid_detect();
+  open_bond_file(edition);
+  title_screen(edition);
+  main_menu(edition);
+}
+
+void shell_quit(int status) {
+  pc_cls();
+  close_bond_file();
+  pc_exit(status);
+}
+
+void shell_index_fatal(const char* line) {
+  pc_exit_message(line);
+  pc_exit(1);
+}

@@ -1,0 +1,11 @@
+#include "shell/shell_window.h"
+
+#include "windows/window.h"
+
+void shell_window_open(uint16_t row, uint16_t col, uint16_t height,
+                       uint16_t width, uint16_t id, const char* title) {
+  win_open(row, col, height, width, SHELL_TEXT_ATTR, SHELL_FRAME_ATTR,
+           SHELL_BORDER, id);
+  if (title != nullptr)
+    win_title(WIN_EDGE_TOP, WIN_ALIGN_CENTRE, SHELL_TITLE_ATTR, title);
+}
