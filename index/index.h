@@ -1,0 +1,91 @@
+// Keyed index files: an ordered set of keys (NUL-terminated byte strings of
+// at most 99 characters, compared as unsigned bytes), each with a 32-bit
+// record position, kept as a B-tree in a file of its own.
+//
+// Results: 1 done or found, 0 not found or refused, INDEX_END no further
+// entry in a walk. Broken limits and failed file access do not return: they
+// end in index_fatal. Every open file keeps its own current position; all
+// open files share one cache of 8 node blocks. Nothing is reentrant.
+//
+// Changes live in the handle and the cache until index_flush or index_close;
+// a file that is not closed loses them.
+#pragma once
+
+#include <cstdint>
+
+constexpr short INDEX_END = -2;
+
+constexpr int INDEX_NODE_BYTES = 1024;    // a node block on disk
+constexpr int INDEX_HEADER_BYTES = 1030;  // root node, free-list head, level count
+constexpr int INDEX_AREA_BYTES = 1014;    // entry area of a node
+constexpr int INDEX_KEY_MAX = 99;         // longest key in characters
+constexpr int INDEX_MAX_LEVELS = 8;       // deepest tree; also the cache size
+
+// One node. Its entry area holds entries packed from offset 0:
+// child (4), record position (4), key bytes and a NUL.
+struct IndexNode {
+  int32_t own_pos;      // the block's position in the file; -1: empty cache slot
+  int16_t used;         // bytes used in the entry area
+  int32_t first_child;  // subtree of keys before the first entry; -1 in a leaf
+  uint8_t entries[INDEX_AREA_BYTES];
+};
+
+// The unit passed to every key operation. Callers set key and record_pos;
+// child is the tree's own and is copied out with every entry returned.
+struct IndexEntry {
+  int32_t child;
+  int32_t record_pos;
+  char key[INDEX_KEY_MAX + 1];
+};
+
+struct IndexPathSlot {
+  int32_t node_pos;  // node on the way down at this level
+  int16_t offset;    // entry followed, or the current entry; -1: before the first
+};
+
+// The handle of an open index file, owned by the caller.
+struct IndexFile {
+  short handle;      // the operating system's file handle
+  short root_dirty;  // header block must be written at the next flush
+  short level;       // level of the current position, 0 being the root
+  short duplicates;  // 1: equal keys allowed; fixed at open or create
+  IndexPathSlot path[INDEX_MAX_LEVELS];
+  IndexNode root;    // root, free_head and levels mirror the header block
+  int32_t free_head;
+  short levels;
+};
+
+// Opening and closing. Both openers place the position before the first key.
+short index_open(const char* name, IndexFile* file, short duplicates);
+short index_create(const char* name, IndexFile* file, short duplicates);
+void index_flush(IndexFile* file);
+short index_close(IndexFile* file);
+
+// Lookup and insertion. index_insert refuses (0) a key already present in a
+// unique file, a key of 100 or more characters, and a key that would need a
+// ninth level; it sets entry->child to -1 when it inserts.
+short index_find(IndexEntry* entry, IndexFile* file);
+short index_insert(IndexEntry* entry, IndexFile* file);
+
+// Walking. index_seek: 1 key found, 0 positioned on the next greater key
+// (copied into entry), INDEX_END no greater key.
+short index_first(IndexFile* file);
+short index_last(IndexFile* file);
+short index_next(IndexEntry* entry, IndexFile* file);
+short index_prev(IndexEntry* entry, IndexFile* file);
+short index_seek(IndexEntry* entry, IndexFile* file);
+
+// Deletion: the entry with entry's key and, in a file with duplicates, its
+// record position. On 1, entry holds the entry as it was stored.
+short index_find_exact(IndexEntry* entry, IndexFile* file);
+short index_delete(IndexEntry* entry, IndexFile* file);
+
+// Ends the program: "\n  <message> - Record Number <position>\n" on standard
+// output and exit status 1. Codes: 0 cannot open/close, 1 read, 2 write.
+// Nothing is flushed first.
+[[noreturn]] void index_fatal(int code, long position);
+
+// Replaces how index_fatal ends the program: fn receives the formatted line
+// (leading newline, two spaces and trailing newline included) and must not
+// return. nullptr restores the default (printf to stdout, exit(1)).
+void index_set_fatal_exit(void (*fn)(const char* line));
