@@ -1,0 +1,61 @@
+# Turns a redemption data file into the C++ rows of its six tables.
+#   cmake -DDATA=file.tsv -DOUT=rows.inc -DNAME=array -DROWS=rows_per_table -P redemption_rows.cmake
+#
+# Data file: UTF-8 text, one line per issue month; lines starting with '#'
+# are comments and the line starting with "year" is the heading. Fields are
+# separated by one tab: issue year (four digits), issue month (1..12), the
+# values of tables '1'..'6' with exactly two decimals, provenance. Rows stand
+# in table order (year descending, then month descending); the output keeps
+# that order and writes the six tables one after another.
+foreach(var DATA OUT NAME ROWS)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "redemption_rows: ${var} not set")
+  endif()
+endforeach()
+
+file(STRINGS "${DATA}" lines ENCODING UTF-8)
+foreach(k RANGE 1 6)
+  set(table_${k} "")
+endforeach()
+set(count 0)
+set(line_no 0)
+foreach(line IN LISTS lines)
+  math(EXPR line_no "${line_no} + 1")
+  if(line MATCHES "^#" OR line MATCHES "^year\t" OR line STREQUAL "")
+    continue()
+  endif()
+  string(REPLACE "\t" ";" fields "${line}")
+  list(LENGTH fields n)
+  if(NOT n EQUAL 9)
+    message(FATAL_ERROR "${DATA}:${line_no}: expected 9 tab-separated fields, found ${n}")
+  endif()
+  list(GET fields 0 year)
+  list(GET fields 1 month)
+  if(NOT year MATCHES "^19[0-9][0-9]$" OR NOT month MATCHES "^([1-9]|1[0-2])$")
+    message(FATAL_ERROR "${DATA}:${line_no}: bad issue year or month '${year}' '${month}'")
+  endif()
+  math(EXPR yy "${year} - 1900")
+  foreach(k RANGE 1 6)
+    math(EXPR k_field "${k} + 1")
+    list(GET fields ${k_field} value)
+    if(NOT value MATCHES "^[0-9]+\\.[0-9][0-9]$")
+      message(FATAL_ERROR "${DATA}:${line_no}: bad value '${value}'")
+    endif()
+    string(APPEND table_${k} "    {${yy}, ${month}, ${value}f},\n")
+  endforeach()
+  math(EXPR count "${count} + 1")
+endforeach()
+if(NOT count EQUAL ROWS)
+  message(FATAL_ERROR "${DATA}: ${count} rows, expected ${ROWS}")
+endif()
+
+get_filename_component(data_name "${DATA}" NAME)
+set(text "// Generated from ${data_name} by tools/redemption_rows.cmake; do not edit.\n")
+string(APPEND text "constexpr RedemptionEntry ${NAME}[] = {\n")
+foreach(k RANGE 1 6)
+  string(APPEND text "    // table '${k}'\n${table_${k}}")
+endforeach()
+string(APPEND text "};\n")
+file(WRITE "${OUT}.tmp" "${text}")
+execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different "${OUT}.tmp" "${OUT}")
+file(REMOVE "${OUT}.tmp")
