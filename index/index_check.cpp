@@ -1,0 +1,147 @@
+// The structural checker; see index_check.h. Deliberately shares no code
+// with the library, so that it can judge what the library wrote.
+#include "index/index_check.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr long HEADER = 1030;
+constexpr long BLOCK = 1024;
+constexpr int AREA = 1014;
+
+int32_t get32(const unsigned char* p) {
+  return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
+                              uint32_t(p[3]) << 24);
+}
+int16_t get16(const unsigned char* p) { return static_cast<int16_t>(uint16_t(p[0]) | uint16_t(p[1]) << 8); }
+
+struct Entry {
+  int32_t child;
+  std::string key;
+};
+
+struct Checker {
+  std::vector<unsigned char> bytes;
+  bool unique = false;
+  int levels = 0;
+  std::string fault;
+  std::vector<int> seen;  // per block: 0 unseen, 1 tree, 2 free list
+  long entries = 0, nodes = 0, free_blocks = 0;
+
+  bool fail(const std::string& what) {
+    if (fault.empty()) fault = what;
+    return false;
+  }
+
+  long block_count() const { return (static_cast<long>(bytes.size()) - HEADER) / BLOCK; }
+
+  std::optional<long> block_index(int32_t pos) const {
+    if (pos < HEADER || (pos - HEADER) % BLOCK != 0) return std::nullopt;
+    long i = (pos - HEADER) / BLOCK;
+    if (i >= block_count()) return std::nullopt;
+    return i;
+  }
+
+  bool in_order(const std::string& a, const std::string& b) const {
+    int c = std::strcmp(a.c_str(), b.c_str());  // unsigned byte order
+    return unique ? c < 0 : c <= 0;
+  }
+
+  // lo/hi: the range the parent allows (null: open).
+  bool node(long at, const unsigned char* p, int depth, const std::string* lo, const std::string* hi) {
+    std::string where = "node at " + std::to_string(at);
+    ++nodes;
+    int used = get16(p + 4);
+    int32_t first = get32(p + 6);
+    if (at != 0 && get32(p) != at) return fail(where + ": own position " + std::to_string(get32(p)));
+    if (used < 0 || used > AREA) return fail(where + ": bytes used " + std::to_string(used));
+    if (at != 0 && used == 0) return fail(where + ": empty node below the root");
+    std::vector<Entry> list;
+    const unsigned char* area = p + 10;
+    for (int off = 0; off < used;) {
+      if (used - off < 9) return fail(where + ": entry at " + std::to_string(off) + " runs past bytes used");
+      const unsigned char* k = area + off + 8;
+      int room = used - off - 8;
+      const void* nul = std::memchr(k, 0, room);
+      if (nul == nullptr) return fail(where + ": key at " + std::to_string(off) + " has no end");
+      int len = static_cast<int>(static_cast<const unsigned char*>(nul) - k);
+      if (len > 99) return fail(where + ": key at " + std::to_string(off) + " longer than 99");
+      list.push_back({get32(area + off), std::string(reinterpret_cast<const char*>(k), len)});
+      off += len + 9;
+    }
+    entries += static_cast<long>(list.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+      if (i > 0 && !in_order(list[i - 1].key, list[i].key))
+        return fail(where + ": keys out of order at entry " + std::to_string(i));
+      if (lo && !in_order(*lo, list[i].key)) return fail(where + ": key below its parent's range");
+      if (hi && !in_order(list[i].key, *hi)) return fail(where + ": key above its parent's range");
+    }
+    bool leaf = depth == levels - 1;
+    std::vector<int32_t> children = {first};
+    for (const Entry& e : list) children.push_back(e.child);
+    for (size_t i = 0; i < children.size(); ++i) {
+      int32_t c = children[i];
+      if (leaf) {
+        if (c != -1) return fail(where + ": leaf at the bottom level has a child");
+        continue;
+      }
+      if (c == -1) return fail(where + ": interior node with a missing child (leaf above the bottom level)");
+      auto idx = block_index(c);
+      if (!idx) return fail(where + ": child " + std::to_string(c) + " is not a block of the file");
+      if (seen[*idx] != 0) return fail(where + ": block " + std::to_string(c) + " reached twice");
+      seen[*idx] = 1;
+      const std::string* clo = i == 0 ? lo : &list[i - 1].key;
+      const std::string* chi = i == list.size() ? hi : &list[i].key;
+      if (!node(c, bytes.data() + c, depth + 1, clo, chi)) return false;
+    }
+    return true;
+  }
+
+  bool run() {
+    if (bytes.size() < static_cast<size_t>(HEADER)) return fail("file shorter than the header block");
+    if ((bytes.size() - HEADER) % BLOCK != 0) return fail("file length is not header plus whole blocks");
+    seen.assign(block_count(), 0);
+    levels = get16(bytes.data() + 1028);
+    if (levels < 1 || levels > 8) return fail("level count " + std::to_string(levels));
+    if (!node(0, bytes.data(), 0, nullptr, nullptr)) return false;
+    int32_t pos = get32(bytes.data() + 1024);
+    while (pos != -1) {
+      auto idx = block_index(pos);
+      if (!idx) return fail("free list: " + std::to_string(pos) + " is not a block of the file");
+      if (seen[*idx] == 1) return fail("free list: block " + std::to_string(pos) + " is in the tree");
+      if (seen[*idx] == 2) return fail("free list: block " + std::to_string(pos) + " twice (a cycle)");
+      seen[*idx] = 2;
+      ++free_blocks;
+      const unsigned char* p = bytes.data() + pos;
+      if (get32(p + 6) != -2) return fail("free list: block " + std::to_string(pos) + " lacks its -2 mark");
+      pos = get32(p);
+    }
+    for (size_t i = 0; i < seen.size(); ++i)
+      if (seen[i] == 0) return fail("block " + std::to_string(HEADER + i * BLOCK) + " is neither in the tree nor free");
+    return true;
+  }
+};
+
+}  // namespace
+
+bool index_check(const char* path, std::string* why, bool unique, IndexShape* shape) {
+  Checker c;
+  c.unique = unique;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    if (why) *why = std::string("cannot read ") + path;
+    return false;
+  }
+  c.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  bool ok = c.run();
+  if (why) *why = ok ? std::string() : c.fault;
+  if (shape) *shape = {c.entries, c.nodes, c.free_blocks, c.levels};
+  return ok;
+}

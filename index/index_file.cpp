@@ -1,0 +1,268 @@
+// Opening, creating, flushing and closing index files; block transfers and
+// the fatal error report.
+//
+// File format. Numbers little-endian two's complement: long 4 bytes, short
+// 2 bytes. A position is a byte offset from the start of the file, -1 none.
+//
+//   Header block, 1030 bytes at position 0:
+//     0    4     root: own position (0 when created; never read)
+//     4    2     root: bytes used in the entry area
+//     6    4     root: first child (-1 while the root is a leaf)
+//     10   1014  root: entry area
+//     1024 4     free-list head (-1 when empty)
+//     1028 2     level count (1 while the root is the only node)
+//
+//   Node block, 1024 bytes at 1030, 2054, ... (appended at the file length):
+//     0    4     own position
+//     4    2     bytes used in the entry area (0 to 1014)
+//     6    4     first child: subtree of keys before the first entry; -1 leaf
+//     10   1014  entry area
+//
+//   Entry, packed in ascending key order from entry offset 0, no gaps:
+//     0    4     child: subtree of keys between this key and the next; -1 leaf
+//     4    4     record position
+//     8    n+1   key bytes, NUL
+//
+//   A freed block holds the next free block's position in its own-position
+//   field and -2 in its first-child field; the rest keeps its old bytes.
+//   Bytes of an entry area beyond the bytes used mean nothing.
+//
+// Index files are outside input: a block read from disk is checked before
+// any of it is used, and a block that does not hold up is a failed read.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "index/index.h"
+#include "index/index_internal.h"
+
+namespace index_internal {
+namespace {
+
+void (*fatal_exit)(const char* line) = nullptr;
+
+// Length of every open index file, by handle, so that checking a child link
+// and appending a block need no system call.
+std::vector<int64_t> lengths;
+
+void set_length(int handle, int64_t length) {
+  if (handle < 0) return;
+  if (static_cast<size_t>(handle) >= lengths.size()) lengths.resize(handle + 1, 0);
+  lengths[handle] = length;
+}
+
+void note_written(int handle, int64_t end) {
+  if (handle >= 0 && static_cast<size_t>(handle) < lengths.size() && lengths[handle] < end)
+    lengths[handle] = end;
+}
+
+bool transfer(bool write, int handle, int64_t position, iovec* iov, int count, size_t total) {
+  if (position < 0 || handle < 0) return false;
+  for (;;) {
+    ssize_t n = write ? pwritev(handle, iov, count, position) : preadv(handle, iov, count, position);
+    if (n < 0 && errno == EINTR) continue;
+    return n == static_cast<ssize_t>(total);
+  }
+}
+
+inline int32_t get32(const uint8_t* p) {
+  return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
+                              uint32_t(p[3]) << 24);
+}
+inline int16_t get16(const uint8_t* p) {
+  return static_cast<int16_t>(uint16_t(p[0]) | uint16_t(p[1]) << 8);
+}
+inline void put32(uint8_t* p, int32_t v) {
+  uint32_t u = static_cast<uint32_t>(v);
+  p[0] = uint8_t(u);
+  p[1] = uint8_t(u >> 8);
+  p[2] = uint8_t(u >> 16);
+  p[3] = uint8_t(u >> 24);
+}
+inline void put16(uint8_t* p, int16_t v) {
+  uint16_t u = static_cast<uint16_t>(v);
+  p[0] = uint8_t(u);
+  p[1] = uint8_t(u >> 8);
+}
+
+void decode_head(const uint8_t* h, IndexNode* node) {
+  node->own_pos = get32(h);
+  node->used = get16(h + 4);
+  node->first_child = get32(h + 6);
+}
+
+void encode_head(const IndexNode& node, uint8_t* h) {
+  put32(h, node.own_pos);
+  put16(h + 4, node.used);
+  put32(h + 6, node.first_child);
+}
+
+// Reads the header block into the handle; any fault is a failed read at 0.
+void header_read(IndexFile* file) {
+  uint8_t head[10], tail[6];
+  iovec iov[3] = {{head, sizeof head}, {file->root.entries, INDEX_AREA_BYTES}, {tail, sizeof tail}};
+  if (!transfer(false, file->handle, 0, iov, 3, INDEX_HEADER_BYTES)) index_fatal(1, 0);
+  decode_head(head, &file->root);
+  file->free_head = get32(tail);
+  file->levels = get16(tail + 4);
+  if (file->levels < 1 || file->levels > INDEX_MAX_LEVELS ||
+      !node_layout_ok(file->root, file_length(file->handle)))
+    index_fatal(1, 0);
+}
+
+void file_ready(IndexFile* file, short duplicates) {
+  file->root_dirty = 0;
+  file->duplicates = duplicates;
+  pool_setup();
+  index_first(file);
+}
+
+}  // namespace
+
+int64_t file_length(int handle) {
+  if (handle < 0 || static_cast<size_t>(handle) >= lengths.size()) return 0;
+  return lengths[handle];
+}
+
+bool child_link_ok(int32_t child, int64_t length) {
+  return child == -1 || (child >= INDEX_HEADER_BYTES && int64_t(child) + INDEX_NODE_BYTES <= length);
+}
+
+bool node_layout_ok(const IndexNode& node, int64_t length) {
+  if (node.used < 0 || node.used > INDEX_AREA_BYTES) return false;
+  if (!child_link_ok(node.first_child, length)) return false;
+  const uint8_t* area = node.entries;
+  int used = node.used;
+  for (int off = 0; off < used;) {
+    if (used - off < ENTRY_EXTRA) return false;
+    int room = used - off - 8;
+    if (room > INDEX_KEY_MAX + 1) room = INDEX_KEY_MAX + 1;
+    const void* nul = std::memchr(area + off + 8, 0, room);
+    if (nul == nullptr) return false;
+    if (!child_link_ok(get32(area + off), length)) return false;
+    off += static_cast<int>(static_cast<const uint8_t*>(nul) - (area + off)) + 1;
+  }
+  return true;
+}
+
+void block_read(int32_t position, void* buffer, int count) {
+  iovec iov = {buffer, static_cast<size_t>(count)};
+  if (!transfer(false, cur_file().handle, position, &iov, 1, count)) index_fatal(1, position);
+}
+
+void block_write(int handle, int32_t position, const void* buffer, int count) {
+  iovec iov = {const_cast<void*>(buffer), static_cast<size_t>(count)};
+  if (!transfer(true, handle, position, &iov, 1, count)) index_fatal(2, position);
+  note_written(handle, int64_t(position) + count);
+}
+
+void node_read(int32_t position, IndexNode* node) {
+  uint8_t head[10];
+  iovec iov[2] = {{head, sizeof head}, {node->entries, INDEX_AREA_BYTES}};
+  int handle = cur_file().handle;
+  if (!transfer(false, handle, position, iov, 2, INDEX_NODE_BYTES)) {
+    node->own_pos = -1;
+    index_fatal(1, position);
+  }
+  decode_head(head, node);
+  // A live block names itself; anything else would be written back elsewhere.
+  if (node->own_pos != position || !node_layout_ok(*node, file_length(handle))) {
+    node->own_pos = -1;
+    index_fatal(1, position);
+  }
+}
+
+void node_write(int handle, int32_t position, const IndexNode& node) {
+  uint8_t head[10];
+  encode_head(node, head);
+  iovec iov[2] = {{head, sizeof head}, {const_cast<uint8_t*>(node.entries), INDEX_AREA_BYTES}};
+  if (!transfer(true, handle, position, iov, 2, INDEX_NODE_BYTES)) index_fatal(2, position);
+  note_written(handle, int64_t(position) + INDEX_NODE_BYTES);
+}
+
+void header_write(const IndexFile& file) {
+  uint8_t head[10], tail[6];
+  encode_head(file.root, head);
+  put32(tail, file.free_head);
+  put16(tail + 4, file.levels);
+  iovec iov[3] = {{head, sizeof head},
+                  {const_cast<uint8_t*>(file.root.entries), INDEX_AREA_BYTES},
+                  {tail, sizeof tail}};
+  if (!transfer(true, file.handle, 0, iov, 3, INDEX_HEADER_BYTES)) index_fatal(2, 0);
+  note_written(file.handle, INDEX_HEADER_BYTES);
+}
+
+}  // namespace index_internal
+
+using namespace index_internal;
+
+void index_set_fatal_exit(void (*fn)(const char* line)) { fatal_exit = fn; }
+
+void index_fatal(int code, long position) {
+  static const char* const messages[] = {"ERROR - CANNOT OPEN/CLOSE FILE", "ERROR WHILE READING FILE",
+                                         "ERROR WHILE WRITING FILE"};
+  const char* message = code >= 0 && code <= 2 ? messages[code] : "ERROR";
+  char line[96];
+  std::snprintf(line, sizeof line, "\n  %s - Record Number %ld\n", message, position);
+  if (fatal_exit != nullptr) fatal_exit(line);
+  std::fputs(line, stdout);
+  std::fflush(stdout);
+  std::exit(1);
+}
+
+short index_open(const char* name, IndexFile* file, short duplicates) {
+  int fd = open(name, O_RDWR | O_CLOEXEC);
+  if (fd < 0) index_fatal(0, 0);
+  struct stat st;
+  if (fstat(fd, &st) != 0) index_fatal(0, 0);
+  file->handle = static_cast<short>(fd);
+  set_length(fd, st.st_size);
+  work_begin(file);
+  header_read(file);
+  file_ready(file, duplicates);
+  return 1;
+}
+
+short index_create(const char* name, IndexFile* file, short duplicates) {
+  int fd = open(name, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) index_fatal(0, 0);
+  file->handle = static_cast<short>(fd);
+  set_length(fd, 0);
+  file->level = 0;
+  file->path[0] = {0, -1};
+  file->root.own_pos = 0;
+  file->root.used = 0;
+  file->root.first_child = -1;
+  std::memset(file->root.entries, 0, INDEX_AREA_BYTES);
+  file->free_head = -1;
+  file->levels = 1;
+  work_begin(file);
+  header_write(*file);
+  file_ready(file, duplicates);
+  return 1;
+}
+
+void index_flush(IndexFile* file) {
+  work_begin(file);
+  if (file->root_dirty) {
+    header_write(*file);
+    file->root_dirty = 0;
+  }
+  pool_flush(file->handle);
+}
+
+short index_close(IndexFile* file) {
+  index_flush(file);
+  pool_forget(file->handle);
+  int handle = file->handle;
+  set_length(handle, 0);
+  if (close(handle) != 0) index_fatal(2, 0);
+  return 1;
+}

@@ -1,0 +1,223 @@
+// Index file format, block allocation and the fatal error paths.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "index/index.h"
+#include "index/index_check.h"
+#include "index/index_internal.h"
+#include "index/index_test_util.h"
+
+using namespace index_test;
+
+namespace {
+
+// Inserts 12-character keys 0..n-1.
+void fill(IndexFile* f, int n, int from = 0) {
+  for (int i = from; i < from + n; ++i) {
+    IndexEntry e = entry(key_of("K", i, 12), i);
+    ASSERT_EQ(index_insert(&e, f), 1);
+  }
+}
+
+TEST(IndexFormat, FreshIndexIsTheEmptyHeaderBlock) {
+  std::string path = scratch();
+  IndexFile f;
+  ASSERT_EQ(index_create(path.c_str(), &f, 1), 1);
+  Bytes b = read_bytes(path);  // written at once, before any flush
+  ASSERT_EQ(b.size(), 1030u);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(b[i], 0) << i;
+  for (int i = 6; i < 10; ++i) EXPECT_EQ(b[i], 0xFF) << i;
+  for (int i = 1024; i < 1028; ++i) EXPECT_EQ(b[i], 0xFF) << i;
+  EXPECT_EQ(b[1028], 1);
+  EXPECT_EQ(b[1029], 0);
+  EXPECT_EQ(index_close(&f), 1);
+  EXPECT_EQ(read_bytes(path), b);  // nothing changed, nothing written
+  std::remove(path.c_str());
+}
+
+TEST(IndexFormat, NewBlocksAreAppendedAtTheFileLength) {
+  std::string path = scratch();
+  IndexFile f;
+  index_create(path.c_str(), &f, 1);
+  fill(&f, 48);  // 48 entries of 21 bytes: 1008, the root still holds them
+  index_flush(&f);
+  EXPECT_EQ(read_bytes(path).size(), 1030u);
+  fill(&f, 1, 48);  // the root splits: right half first, then the root's copy
+  index_flush(&f);
+  Bytes b = read_bytes(path);
+  ASSERT_EQ(b.size(), 1030u + 2 * 1024);
+  Node root = node_at(b, 0);
+  EXPECT_EQ(get16(b, 1028), 2);
+  ASSERT_EQ(root.entries.size(), 1u);
+  EXPECT_EQ(root.entries[0].child, 1030);
+  EXPECT_EQ(root.first_child, 2054);
+  EXPECT_EQ(node_at(b, 1030).own, 1030);
+  EXPECT_EQ(node_at(b, 2054).own, 2054);
+  fill(&f, 40, 49);  // the right leaf splits next
+  index_flush(&f);
+  b = read_bytes(path);
+  ASSERT_EQ(b.size(), 1030u + 3 * 1024);
+  EXPECT_EQ(node_at(b, 3078).own, 3078);
+  std::string why;
+  EXPECT_TRUE(index_check(path.c_str(), &why, true)) << why;
+  index_close(&f);
+  std::remove(path.c_str());
+}
+
+TEST(IndexFormat, FreedBlocksFormTheFreeListAndAreReusedAfterReopening) {
+  std::string path = scratch();
+  IndexFile f;
+  index_create(path.c_str(), &f, 1);
+  fill(&f, 49);  // two leaves under a root of one entry
+  index_flush(&f);
+  Bytes before = read_bytes(path);
+  int32_t left = node_at(before, 0).first_child, right = node_at(before, 0).entries[0].child;
+  ASSERT_EQ(left, 2054);
+  ASSERT_EQ(right, 1030);
+  // One deletion: the left leaf underflows, the right one merges into it,
+  // the root empties and takes the merged leaf's place.
+  IndexEntry e = entry(key_of("K", 0, 12), 0);
+  ASSERT_EQ(index_delete(&e, &f), 1);
+  index_close(&f);
+  Bytes b = read_bytes(path);
+  ASSERT_EQ(b.size(), before.size());  // a deletion never shortens the file
+  EXPECT_EQ(get16(b, 1028), 1);
+  EXPECT_EQ(get32(b, 1024), left);  // freed last, so first on the list
+  EXPECT_EQ(get32(b, 0), left);     // the root keeps its child's position
+  EXPECT_EQ(node_at(b, 0).entries.size(), 48u);
+  EXPECT_EQ(get32(b, left), right);  // link to the next free block
+  EXPECT_EQ(get32(b, left + 6), -2);
+  EXPECT_EQ(get32(b, right), -1);  // end of the list
+  EXPECT_EQ(get32(b, right + 6), -2);
+  // The rest of a freed block keeps its old bytes.
+  EXPECT_TRUE(std::equal(b.begin() + right + 10, b.begin() + right + 1024, before.begin() + right + 10));
+  std::string why;
+  EXPECT_TRUE(index_check(path.c_str(), &why, true)) << why;
+
+  ASSERT_EQ(index_open(path.c_str(), &f, 1), 1);
+  fill(&f, 2, 100);  // the root splits again: both new blocks come off the list
+  index_close(&f);
+  b = read_bytes(path);
+  EXPECT_EQ(b.size(), before.size());
+  EXPECT_EQ(get32(b, 1024), -1);
+  EXPECT_EQ(node_at(b, 0).entries[0].child, left);  // right half: first off the list
+  EXPECT_EQ(node_at(b, 0).first_child, right);
+  EXPECT_TRUE(index_check(path.c_str(), &why, true)) << why;
+  std::remove(path.c_str());
+}
+
+TEST(IndexFormat, FatalLineGoesToTheHook) {
+  static std::string seen;
+  index_set_fatal_exit([](const char* line) {
+    seen = line;
+    throw 7;
+  });
+  IndexFile f;
+  EXPECT_THROW(index_open("/nonexistent-folder/x.idx", &f, 1), int);
+  index_set_fatal_exit(nullptr);
+  EXPECT_EQ(seen, fatal_line(0, 0));
+}
+
+struct BrokenFile {
+  const char* name;
+  std::function<Bytes()> make;
+  int code;
+  long pos;
+};
+
+Bytes two_levels() {
+  Node leaf_a{0, -1, {{-1, 1, "A"}, {-1, 2, "B"}}};
+  Node leaf_b{0, -1, {{-1, 4, "D"}, {-1, 5, "E"}}};
+  Node root{0, block_pos(0), {{block_pos(1), 3, "C"}}};
+  return build_index(root, {leaf_a, leaf_b}, 2);
+}
+
+class IndexBrokenFile : public testing::TestWithParam<BrokenFile> {};
+
+TEST_P(IndexBrokenFile, EndsWithTheReadErrorOfTheBlock) {
+  std::string path = scratch();
+  write_bytes(path, GetParam().make());
+  std::string out = fatal_output([&] {
+    IndexFile f;
+    index_open(path.c_str(), &f, 1);
+    walk_forward(&f);
+    walk_backward(&f);
+    IndexEntry e = entry("B");
+    index_delete(&e, &f);
+  });
+  EXPECT_EQ(out, fatal_line(GetParam().code, GetParam().pos));
+  std::remove(path.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, IndexBrokenFile,
+    testing::Values(
+        BrokenFile{"empty_file", [] { return Bytes(); }, 1, 0},
+        BrokenFile{"shorter_than_header", [] { return Bytes(1029, 0); }, 1, 0},
+        BrokenFile{"level_count_0", [] { Bytes b = two_levels(); put16(b, 1028, 0); return b; }, 1, 0},
+        BrokenFile{"level_count_9", [] { Bytes b = two_levels(); put16(b, 1028, 9); return b; }, 1, 0},
+        BrokenFile{"root_used_past_area", [] { Bytes b = two_levels(); put16(b, 4, 1015); return b; }, 1, 0},
+        BrokenFile{"node_used_past_area",
+                   [] { Bytes b = two_levels(); put16(b, 1030 + 4, 1015); return b; }, 1, 1030},
+        BrokenFile{"key_without_end",
+                   [] { Bytes b = two_levels(); put16(b, 2054 + 4, 19); return b; }, 1, 2054},
+        BrokenFile{"key_of_100_characters",
+                   [] {
+                     Node leaf{0, -1, {{-1, 1, std::string(100, 'Q')}}};
+                     return build_index(Node{0, block_pos(0), {}}, {leaf}, 2);
+                   },
+                   1, 1030},
+        BrokenFile{"child_past_the_end",
+                   [] { Bytes b = two_levels(); put32(b, 1030 + 10, 3078); return b; }, 1, 1030},
+        BrokenFile{"root_child_past_the_end",
+                   [] { Bytes b = two_levels(); put32(b, 10, 3000); return b; }, 1, 0},
+        BrokenFile{"child_in_the_header", [] { Bytes b = two_levels(); put32(b, 6, 5); return b; }, 1, 0},
+        BrokenFile{"freed_block_as_child",
+                   [] { Bytes b = two_levels(); put32(b, 2054 + 6, -2); return b; }, 1, 2054},
+        BrokenFile{"block_naming_another_position",
+                   [] { Bytes b = two_levels(); put32(b, 2054, 1030); return b; }, 1, 2054},
+        BrokenFile{"loop_deeper_than_8_levels",
+                   [] { Bytes b = two_levels(); put32(b, 1030 + 6, 1030); return b; }, 1, 1030}),
+    [](const testing::TestParamInfo<BrokenFile>& p) { return std::string(p.param.name); });
+
+TEST(IndexFatal, MissingFileCannotBeOpened) {
+  std::string out = fatal_output([] {
+    IndexFile f;
+    index_open("/nonexistent-folder/x.idx", &f, 1);
+  });
+  EXPECT_EQ(out, fatal_line(0, 0));
+  out = fatal_output([] {
+    IndexFile f;
+    index_create("/nonexistent-folder/x.idx", &f, 1);
+  });
+  EXPECT_EQ(out, fatal_line(0, 0));
+}
+
+TEST(IndexFatal, FailedWriteOfTheHeader) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  std::string out = fatal_output([] {
+    IndexFile f;
+    index_create("/dev/full", &f, 1);
+  });
+  EXPECT_EQ(out, fatal_line(2, 0));
+}
+
+TEST(IndexFatal, NothingIsFlushedOnTheWayOut) {
+  std::string path = scratch();
+  IndexFile f;
+  index_create(path.c_str(), &f, 1);
+  index_close(&f);
+  fatal_output([&] {
+    IndexFile g;
+    index_open(path.c_str(), &g, 1);
+    IndexEntry e = entry("KEY", 1);
+    index_insert(&e, &g);
+    index_open("/nonexistent-folder/x.idx", &g, 1);
+  });
+  EXPECT_EQ(read_bytes(path).size(), 1030u);
+  EXPECT_EQ(get16(read_bytes(path), 4), 0);
+  std::remove(path.c_str());
+}
+
+}  // namespace

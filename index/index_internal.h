@@ -1,0 +1,127 @@
+// Inside the index library: block transfers, the shared node cache and the
+// working state (current file, current node), entry handling within a node,
+// and the descent and insertion steps that search, traversal and deletion
+// share. Not for callers of the library; tests use it to look inside.
+//
+// Every public operation first calls work_begin with its file. Node
+// references returned here stay valid only until the next node_load or
+// slot_take.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "index/index.h"
+
+namespace index_internal {
+
+constexpr int UNDERFLOW_BYTES = 507;  // a non-root node with less is rebalanced
+constexpr int ENTRY_EXTRA = 9;        // child, record position, NUL
+constexpr int POOL_SLOTS = 8;
+
+// ---- block transfers and file bookkeeping (index_file.cpp) ----
+
+// Raw transfers at a position; failures end in index_fatal 1 (read) or 2.
+void block_read(int32_t position, void* buffer, int count);
+void block_write(int handle, int32_t position, const void* buffer, int count);
+// Node blocks, encoded field by field. node_read checks the block as outside
+// input and fails as a read of that position when it does not hold.
+void node_read(int32_t position, IndexNode* node);
+void node_write(int handle, int32_t position, const IndexNode& node);
+void header_write(const IndexFile& file);
+// Length of the open file, kept up to date by every write.
+int64_t file_length(int handle);
+// A child link that may be followed: -1 or a whole block inside the file.
+bool child_link_ok(int32_t child, int64_t length);
+// Structural check of a node read from disk (bytes used, entry layout,
+// key lengths, child links).
+bool node_layout_ok(const IndexNode& node, int64_t length);
+
+// ---- the node cache and working state (node_pool.cpp) ----
+
+struct NodeBuffer {
+  short dirty;
+  short handle;
+  IndexNode node;
+};
+
+void work_begin(IndexFile* file);
+IndexFile& cur_file();
+IndexNode& cur_node();
+bool cur_is_root();
+int cur_slot();  // the current slot index of the cache
+
+void pool_setup();
+// Level 0 is the root in the handle; other levels go through the cache.
+IndexNode& node_load(int level, int32_t position);
+void node_mark_dirty();
+int slot_take();  // does not change the current slot index
+IndexNode& slot_node(int slot);
+void slot_mark_dirty(int slot);
+void slot_drop(int slot);  // never written back or found again
+void pool_forget(int handle);
+void pool_flush(int handle);
+int32_t block_alloc();
+void block_free(int32_t position, IndexNode* node);
+
+// For tests and the fuzz target: a look at a slot, and a fresh cache as at
+// program start (after a fatal error was caught instead of ending the run).
+const NodeBuffer& pool_slot(int slot);
+void pool_reset();
+
+struct IndexCounters {
+  long splits, root_grows, merges, borrows, no_moves, root_absorbs;
+};
+IndexCounters& counters();
+
+// ---- entries within a node (node_entries.cpp) ----
+
+// Fails as a read of the node's block when the node's layout is broken.
+[[noreturn]] void node_broken(const IndexNode& node);
+int entry_len(const IndexNode& node, int offset);
+int32_t entry_child(const IndexNode& node, int offset);
+void entry_set_child(IndexNode& node, int offset, int32_t child);
+const char* entry_key(const IndexNode& node, int offset);
+void entry_copy_out(const IndexNode& node, int offset, IndexEntry* entry);
+inline int entry_stored_len(const IndexEntry& e) {
+  int n = 0;
+  while (e.key[n] != 0) ++n;
+  return n + ENTRY_EXTRA;
+}
+void entry_insert(IndexNode& node, const IndexEntry& entry, int offset);
+void entry_remove(IndexNode& node, int offset);
+// Child followed from a path offset: the first child for -1.
+int32_t child_at(const IndexNode& node, int offset);
+
+// Key order: unsigned bytes up to the first difference or NUL. Reads no
+// further into a than b's terminating NUL.
+int key_compare(const char* a, const char* b);
+
+// On the current node, storing the result as the current level's offset.
+int entry_before(int limit);
+int last_entry();
+int step_back(int offset);
+int step_forward(int offset);
+
+struct NodeScan {
+  int cmp;
+  int prev;
+  int at;
+};
+NodeScan node_scan(const char* key);
+
+// ---- descent and insertion (index_search.cpp, index_insert.cpp) ----
+
+short tree_search(const IndexEntry* entry, IndexFile* file, int exact);
+// Inserts e at the current position (current level and node); searches
+// again for search_key after any split. Returns whether a node split.
+bool insert_at_position(IndexEntry e, const IndexEntry* search_key);
+IndexEntry node_split(int level, const IndexEntry& e, int* new_slot);
+void root_grow(const IndexEntry& e, int copy_slot);
+
+// ---- deletion (index_delete.cpp) ----
+
+bool separator_replace(IndexEntry x);
+short node_rebalance(int used, int32_t position);
+
+}  // namespace index_internal
