@@ -130,7 +130,7 @@ def first_accrual_on_or_after(bond, month):
     return bond.issue + 6 * k
 
 
-def simulate(bond, with_market=True, trace=None):
+def simulate(bond, with_market=True):
     """Value of the bond on each of its accrual dates up to October 1991.
     Returns {accrual date: unrounded value}; no value after final maturity.
     Without the market yield it is the guaranteed-minimum path alone."""
@@ -186,10 +186,7 @@ def simulate(bond, with_market=True, trace=None):
                 mean = sum(market_rate(k) for k in range(0, last_period + 1)) / (last_period + 1)
                 y = round_rate(mean, bond.market_rounding(t))
                 v = max(v, anchor[market_from] * (1.0 + (y + MARKET_SHIFT) / 2.0) ** n)
-            market_v = v
             v = max(v, prev)
-            if trace is not None:
-                trace.append((t, guaranteed, market_v, v))
             if with_market and bonus_at is not None and t == bonus_at:
                 # The guaranteed minimum of the eleven years raised by 0.5%;
                 # it shows only where it beats the value the bond has.
@@ -207,7 +204,7 @@ def simulate(bond, with_market=True, trace=None):
     return values
 
 
-def value_on(values, bond, redemption):
+def value_on(values, redemption):
     """The bond's value in a redemption month: its last accrual date on or
     before it (frozen after final maturity)."""
     t = max(d for d in values if d <= redemption)
@@ -273,12 +270,12 @@ def calibrated_table(issues, simulate_one, reference, extra_anchors):
     anchors = dict(extra_anchors)
     for i, (may, _) in reference.items():
         if i in paths:
-            anchors[i] = may / value_on(paths[i], None, R_FIRST)[1]
+            anchors[i] = may / value_on(paths[i], R_FIRST)[1]
     rows, factors, misses = {}, {}, []
     for i in issues:
         c = interpolate(anchors, i)
         factors[i] = c
-        vals = [cents(c * value_on(paths[i], None, r)[1]) for r in REDEMPTION]
+        vals = [cents(c * value_on(paths[i], r)[1]) for r in REDEMPTION]
         if i in reference:
             may, octo = reference[i]
             if vals[0] != may:
@@ -288,9 +285,9 @@ def calibrated_table(issues, simulate_one, reference, extra_anchors):
                 misses.append((i, 6, octo, vals[5]))
                 # The reference wins: every table sharing the October accrual
                 # date holds the October figure.
-                t6 = value_on(paths[i], None, R_LAST)[0]
+                t6 = value_on(paths[i], R_LAST)[0]
                 for k, r in enumerate(REDEMPTION):
-                    if value_on(paths[i], None, r)[0] == t6:
+                    if value_on(paths[i], r)[0] == t6:
                         vals[k] = octo
         rows[i] = vals
     return rows, paths, factors, misses
@@ -334,7 +331,7 @@ def build_series_e():
 
     def accrual_dates(i):
         src = min(max(i, E_FIRST), E_LAST)
-        return [value_on(paths[src], None, r)[0] for r in REDEMPTION]
+        return [value_on(paths[src], r)[0] for r in REDEMPTION]
 
     return table, given, accrual_dates, {"misses": misses, "anchors": extra,
                                          "factors": factors}
@@ -480,7 +477,7 @@ def build_series_ee():
 
     def raw(i, r):
         if i in paths:
-            return value_on(paths[i], None, r)[1]
+            return value_on(paths[i], r)[1]
         a = ee_step_age(i, r)
         return 0.0 if a is None else ee_from_1982_value(i, a)
 
@@ -500,7 +497,7 @@ def build_series_ee():
                 misses.append((i, 6, octo, vals[5]))
                 step6 = ee_step_age(i, R_LAST) if i not in paths else None
                 for k, r in enumerate(REDEMPTION):
-                    same = (value_on(paths[i], None, r)[0] == value_on(paths[i], None, R_LAST)[0]
+                    same = (value_on(paths[i], r)[0] == value_on(paths[i], R_LAST)[0]
                             if i in paths else ee_step_age(i, r) == step6)
                     if same:
                         vals[k] = octo
@@ -511,7 +508,7 @@ def build_series_ee():
         out = []
         for r in REDEMPTION:
             if i in paths:
-                out.append(value_on(paths[i], None, r)[0])
+                out.append(value_on(paths[i], r)[0])
             else:
                 a = ee_step_age(i, r)
                 out.append(None if a is None else i + a)
@@ -624,20 +621,22 @@ def main(argv):
         print("Facts:")
         for label, ok in facts:
             print("  %-40s %s" % (label, "holds" if ok else "FAILS"))
+    failed = [label for label, ok in facts if not ok]
+    for label in failed:
+        print("fact does not hold: %s" % label, file=sys.stderr)
     if "--check" in argv:
         stale = [f for f, text in files.items()
                  if not os.path.exists(f) or open(f).read() != text]
         for f in stale:
             print("differs from the model: %s" % os.path.relpath(f, ROOT))
-        return 1 if stale else 0
+        return 1 if stale or failed else 0
+    if failed:
+        return 2
     if "--report" not in argv:
         for f, text in files.items():
             os.makedirs(os.path.dirname(f), exist_ok=True)
             with open(f, "w") as out:
                 out.write(text)
-    if not all(ok for _, ok in facts):
-        print("some facts do not hold; run with --report", file=sys.stderr)
-        return 2
     return 0
 
 
