@@ -1,5 +1,6 @@
 #include "shell/shell.h"
 
+#include "index/index.h"
 #include "platform/machine.h"
 #include "shell/bond_file.h"
 #include "shell/menus.h"
@@ -9,8 +10,7 @@
 void shell_main(const Edition& edition) {
   pc_printer_name(edition.printer_file);
   pc_on_quit(shell_quit);
-  // index_set_fatal_exit(shell_index_fatal) goes here once the index
-  // library offers it.
+  index_set_fatal_exit(shell_index_fatal);
   vid_detect();
   open_bond_file(edition);
   title_screen(edition);
