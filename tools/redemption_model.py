@@ -560,8 +560,8 @@ def render(title, table, given, accrual_dates):
 
 def check_facts_e(t):
     out = []
-    for i in (mi(1941, m) for m in range(1, 6)):
-        out.append(("Jan-May 1941 hold 90.59", all(v == 90.59 for v in t[i])))
+    out.append(("Jan-May 1941 hold 90.59",
+                all(v == 90.59 for m in range(1, 6) for v in t[mi(1941, m)])))
     out.append(("Jul-Dec 1980 repeat Jun 1980",
                 all(t[mi(1980, m)] == t[mi(1980, 6)] for m in range(7, 13))))
     changes = [sum(1 for r in t.values() if r[k] != r[k + 1]) for k in range(5)]
