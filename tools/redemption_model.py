@@ -200,7 +200,6 @@ def simulate(bond, with_market=True):
         if t <= rules_from or t == market_from or t in anchors_at or t == bonus_credited:
             anchor[t] = v
         t += 6
-    # anchors before the rules start are the history values themselves
     return values
 
 
