@@ -1,0 +1,65 @@
+// The fatal error box. It opens nested inside the base window so that it
+// needs neither a stack slot nor a save buffer, and cannot fail in turn.
+#include "windows/fatal.h"
+
+#include <cstdio>
+#include <string>
+
+#include "windows/cursor.h"
+#include "windows/screen_access.h"
+
+namespace {
+
+const char* first_line(int8_t code) {
+  switch (code) {
+    case 1: return "Not enough Heap space!";
+    case 2: return "Too many Windows!";
+    case 3: return "Too many Virtual Windows!";
+    case 4: return "Perm window out of order!";
+    case 5: return "No window to remove!";
+    case 6: return "Hidden window not found!";
+    case 7: return "Virtual screen not found!";
+    case 8: return "Video page not available!";
+    case 10: return "A Submenu could not fit!";
+    default: return "";
+  }
+}
+
+}  // namespace
+
+void win_fatal(int8_t code) {
+  char second[64] = "";
+  if (code == 1)
+    std::snprintf(second, sizeof second, "core=%u/farcore=%lu",
+                  unsigned(pc_near_free_bytes()),
+                  static_cast<unsigned long>(pc_far_free_bytes()));
+  const char* first = first_line(code);
+  static const char halted[] = "Program halted.";
+
+  WindowSystem& s = win_sys();
+  if (s.started) {
+    s.count = 0;
+    s.current = 0;
+    s.cur = s.slots[0];
+    s.active = s.cur.screen;
+
+    s.video.page = 0;
+    s.active.buffer = FarPtr{s.video.page0_segment, 0};
+    PcRegs r;
+    r.ax = 0x0500;
+    pc_int10(r);
+
+    s.pending_options = WIN_NESTED;
+    win_open_unchecked(0, 0, 5, 42, 0x70, 0xF0, 2, 6);
+    win_print_centered(1, first);
+    win_print_centered(2, second);
+    win_print_centered(3, halted);
+
+    cur_set_shape(s.video.normal_cursor);
+  }
+
+  const std::string message =
+      std::string(first) + "\n" + second + "\n" + halted + "\n";
+  pc_exit_message(message.c_str());
+  pc_exit(1);
+}

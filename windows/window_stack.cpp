@@ -1,0 +1,265 @@
+// The window stack: starting the system, opening windows over each other
+// with their background saved, and closing them in reverse order.
+//
+// Every operation works on the working copy of the current window; before
+// another window becomes current the working copy is written back into its
+// slot (leaving), and the new one is copied out of its slot (selecting).
+#include "windows/cursor.h"
+#include "windows/fatal.h"
+#include "windows/screen.h"
+#include "windows/screen_access.h"
+#include "windows/window_ops.h"
+
+namespace {
+
+constexpr int8_t FATAL_HEAP = 1;
+constexpr int8_t FATAL_TOO_MANY = 2;
+constexpr int8_t FATAL_PERM_ORDER = 4;
+constexpr int8_t FATAL_NO_WINDOW = 5;
+
+void set_geometry(WindowRecord& w, uint8_t row, uint8_t col, uint8_t height,
+                  uint8_t width) {
+  w.row = row;
+  w.col = col;
+  w.height = height;
+  w.width = width;
+  w.bottom = uint8_t(row + height - 1);
+  w.right = uint8_t(col + width - 1);
+  const int edge = w.border == BORDER_NONE ? 0 : 1;
+  w.inner_row = uint8_t(row + edge);
+  w.inner_col = uint8_t(col + edge);
+  w.inner_height = uint8_t(height - 2 * edge);
+  w.inner_width = uint8_t(width - 2 * edge);
+  w.inner_bottom = uint8_t(w.bottom - edge);
+  w.inner_right = uint8_t(w.right - edge);
+}
+
+void select_slot(int slot) {
+  WindowSystem& s = win_sys();
+  s.current = slot;
+  s.cur = s.slots[slot];
+}
+
+// Centre one coordinate: the signed difference halved by an arithmetic
+// shift, as the 16-bit code did.
+uint8_t centred(int room, uint8_t size) {
+  return uint8_t((int16_t(room - size) >> 1) + 1);
+}
+
+}  // namespace
+
+void win_activate() {
+  WindowSystem& s = win_sys();
+  WindowRecord& w = s.cur;
+  pc_console_attr(uint8_t(w.text_attr));
+  s.video.current_attr = w.text_attr;
+  if (!(w.flags & WIN_KIND_SCREEN)) return;
+  if (s.video.page == 0)
+    pc_console_window(w.inner_col, w.inner_row, w.inner_right,
+                      w.inner_bottom);
+  s.active.out_pos = w.screen.out_pos;
+  if (pc_peekb(BDA_SEG, BDA_ACTIVE_PAGE) == s.video.page)
+    cur_set_shape(w.cursor_shape);
+  cur_goto(w.inner_row + w.cursor_row - 1, w.inner_col + w.cursor_col - 1);
+}
+
+void win_leave() {
+  WindowSystem& s = win_sys();
+  WindowRecord& w = s.cur;
+  if (w.flags & WIN_NESTED) return;
+  if ((w.flags & WIN_KIND_SCREEN) &&
+      (s.current == s.count || s.permanent_count == s.count)) {
+    w.cursor_row = uint8_t(cur_row() - w.inner_row + 1);
+    w.cursor_col = uint8_t(cur_col() - w.inner_col + 1);
+    w.cursor_shape = cur_get_shape();
+  }
+  w.screen.out_pos = s.active.out_pos;
+  s.slots[s.current] = w;
+}
+
+void win_init(uint16_t base_attr, uint16_t clear_screen, uint8_t keep_cursor) {
+  WindowSystem& s = win_sys();
+  s.count = 0;
+  s.current = 0;
+  s.top_free = WIN_SLOTS;
+  s.permanent_count = 0;
+
+  vid_detect();
+  vid_check_machine();
+
+  if (keep_cursor == 0) {
+    cur_set_shape(s.video.normal_cursor);
+    if (cur_get_shape() > s.video.underline_cursor)
+      cur_set_shape(s.video.underline_cursor);
+  }
+
+  WindowRecord& w = s.cur;
+  w = WindowRecord{};
+  w.border = BORDER_NONE;
+  w.frame_border = BORDER_NONE;
+  w.line_style = BORDER_NONE;
+  set_geometry(w, 1, 1, s.active.rows, s.active.cols);
+  w.text_attr = w.border_attr = w.open_attr = base_attr;
+  w.id = 0;
+  w.flags = uint16_t(WIN_KIND_SCREEN) | WIN_PERMANENT;
+  w.cursor_shape = cur_get_shape();
+  w.save_size = 0;
+  // Without a clear the cursor stays where the program found it.
+  w.cursor_row = uint8_t(cur_row());
+  w.cursor_col = uint8_t(cur_col());
+  w.screen = s.active;
+  s.default_cursor = w.cursor_shape;
+  s.pending_options = 0;
+  s.started = true;
+
+  if (clear_screen != 0) {
+    win_clear();
+  } else {
+    s.active.out_pos = 0;
+  }
+  w.screen = s.active;
+  s.slots[0] = w;
+
+  s.explode_delay_ms = s.video.cpu_class >= 2 ? 18 : 12;
+  win_activate();
+}
+
+void win_set_options(uint16_t options) {
+  if ((options & WIN_SHADOW_LEFT) && (options & WIN_SHADOW_RIGHT)) options = 0;
+  if (options & WIN_NESTED) options &= uint16_t(~(WIN_HIDDEN | WIN_VIRTUAL));
+  win_sys().pending_options = options;
+}
+
+void win_open(uint16_t row, uint16_t col, uint16_t height, uint16_t width,
+              uint16_t text_attr, uint16_t border_attr, uint16_t border,
+              uint16_t id) {
+  WindowSystem& s = win_sys();
+  if (s.count == s.top_free - 1) win_fatal(FATAL_TOO_MANY);
+  win_open_unchecked(row, col, height, width, text_attr, border_attr, border,
+                     id);
+}
+
+void win_open_unchecked(uint16_t row16, uint16_t col16, uint16_t height16,
+                        uint16_t width16, uint16_t text_attr,
+                        uint16_t border_attr, uint16_t border, uint16_t id) {
+  WindowSystem& s = win_sys();
+  uint8_t row = uint8_t(row16), col = uint8_t(col16);
+  const uint8_t height = uint8_t(height16), width = uint8_t(width16);
+
+  win_leave();
+
+  const uint16_t kind = s.cur.flags & 0x7000;
+  uint16_t opts = s.pending_options & 0x8FFF;
+  if (!(s.cur.flags & WIN_KIND_SCREEN) || (opts & WIN_NESTED))
+    opts = (opts | WIN_NESTED) & 0xFF9D;
+  else if ((opts & WIN_PERMANENT) && (opts & WIN_HIDDEN))
+    opts &= uint16_t(~WIN_HIDDEN);
+  // Hidden windows and virtual screens are not built yet: such a window
+  // opens as an ordinary one.
+  opts &= uint16_t(~(WIN_HIDDEN | WIN_VIRTUAL));
+  const uint16_t flags = kind | opts;
+  const bool nested = (flags & WIN_NESTED) != 0;
+  const bool permanent = (flags & WIN_PERMANENT) != 0;
+
+  const int sh =
+      (s.pending_options & (WIN_SHADOW_LEFT | WIN_SHADOW_RIGHT)) ? 1 : 0;
+  const uint16_t save_size = uint16_t((height + sh) * (width + 2 * sh) * 2);
+
+  if (row == 0)
+    row = centred(nested ? s.cur.inner_height : s.active.rows, height);
+  if (col == 0)
+    col = centred(nested ? s.cur.inner_width : s.active.cols, width);
+
+  if (!nested && !permanent) {
+    const FarPtr trial = pc_far_alloc(save_size);
+    if (pc_is_null(trial)) win_fatal(FATAL_HEAP);
+    pc_far_free(trial);
+  }
+
+  if (permanent) {
+    if (s.permanent_count != s.count) win_fatal(FATAL_PERM_ORDER);
+    ++s.permanent_count;
+  }
+
+  if (nested) {
+    row = uint8_t(row + s.cur.inner_row - 1);
+    col = uint8_t(col + s.cur.inner_col - 1);
+  } else {
+    ++s.count;
+  }
+
+  WindowRecord& w = s.cur;
+  w.flags = flags;
+  w.save_size = save_size;
+  w.save_col = col;
+  w.save_width = uint8_t(width + 2);
+  w.save_height = uint8_t(height + 1);
+  if (flags & WIN_SHADOW_LEFT) w.save_col = uint8_t(col - 2);
+  if (!(flags & (WIN_SHADOW_LEFT | WIN_SHADOW_RIGHT))) {
+    w.save_width = width;
+    w.save_height = height;
+  }
+
+  w.text_attr = w.open_attr = text_attr;
+  w.border_attr = border_attr;
+  w.frame_border = w.line_style = border;
+  w.cursor_shape = s.default_cursor;
+  if (flags & WIN_NO_CURSOR) w.cursor_shape |= 0x2000;
+  if (!nested) {
+    w.id = id;
+    s.current = s.count;
+  }
+  w.vscreen = 0;
+  w.border = border;
+  set_geometry(w, row, col, height, width);
+
+  out_goto(w.inner_row, w.inner_col);
+  w.screen = s.active;
+  w.cursor_row = 1;
+  w.cursor_col = 1;
+
+  w.save_buffer = FarPtr{};
+  if (!nested && !permanent) {
+    w.save_buffer = pc_far_alloc(save_size);
+    if (pc_is_null(w.save_buffer)) win_fatal(FATAL_HEAP);
+    scr_save_rect(w.row, w.save_col, w.save_height, w.save_width,
+                  w.save_buffer);
+  }
+
+  if ((flags & WIN_EXPLODE) && (flags & WIN_KIND_SCREEN))
+    win_explode();
+  else
+    win_draw_frame(w.row, w.col, w.height, w.width,
+                   !(flags & WIN_NO_CLEAR));
+
+  win_draw_shadow();
+  if (!nested) s.slots[s.count] = w;
+  win_activate();
+}
+
+void win_close() {
+  WindowSystem& s = win_sys();
+  if (s.cur.flags & WIN_NESTED) {
+    // Only stacked windows own nested ones so far.
+    select_slot(s.count);
+    win_activate();
+    return;
+  }
+  if (s.count == 0) win_fatal(FATAL_NO_WINDOW);
+  if (!(s.cur.flags & WIN_KIND_SCREEN)) {
+    win_leave();
+    select_slot(s.count);
+  }
+  WindowRecord& w = s.cur;
+  if (w.flags & WIN_PERMANENT) {
+    --s.permanent_count;
+  } else {
+    scr_restore_rect(w.row, w.save_col, w.save_height, w.save_width,
+                     w.save_buffer);
+    pc_far_free(w.save_buffer);
+    w.save_buffer = FarPtr{};
+  }
+  --s.count;
+  select_slot(s.count);
+  win_activate();
+}
