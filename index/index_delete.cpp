@@ -55,7 +55,9 @@ bool separator_replace(IndexEntry x) {
   x.child = entry_child(node, off);
   entry_remove(node, off);
   step_back(off);
-  return insert_at_position(x, &x);
+  bool split = insert_at_position(x, &x);
+  if (split) ++counters().separator_splits;
+  return split;
 }
 
 short node_rebalance(int used, int32_t position) {
