@@ -3,9 +3,9 @@
 // directions from wherever each operation leaves the position, and after
 // every batch the structural check and full walks against the model.
 //
-// The suite runs fixed seeds; INDEX_MODEL_SEED and INDEX_MODEL_OPS choose
-// another seed and length, e.g.
-//   INDEX_MODEL_SEED=7 INDEX_MODEL_OPS=200000 ./index_tests --gtest_filter='IndexModel*'
+// The suite runs fixed seeds; INDEX_MODEL_SEED, INDEX_MODEL_OPS and
+// INDEX_MODEL_TARGET (live entries to grow to) choose another run, e.g.
+//   INDEX_MODEL_SEED=7 INDEX_MODEL_OPS=200000 ./index_tests --gtest_filter='*IndexModel*'
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -69,7 +69,7 @@ class Runner {
       if (::testing::Test::HasFatalFailure()) return;
       if (rng_() % 3 == 0) walk(1 + rng_() % 12);
       if (::testing::Test::HasFatalFailure()) return;
-      if ((i + 1) % 250 == 0) batch_check(i);
+      if ((i + 1) % batch_ == 0) batch_check(i);
       if (::testing::Test::HasFatalFailure()) return;
     }
     batch_check(ops_);
@@ -77,6 +77,11 @@ class Runner {
   }
 
   void set_ops(int n) { ops_ = n; }
+  // Larger trees: checked less often, so that a long run stays linear.
+  void set_target(int n) {
+    cfg_.target = n;
+    batch_ = std::max(250, n / 2);
+  }
 
  private:
   std::string random_key() {
@@ -329,6 +334,7 @@ class Runner {
   std::mt19937 rng_;
   std::string path_;
   int ops_ = 0;
+  int batch_ = 250;
   IndexFile file_;
   Model model_;
   std::vector<Cursor> cursors_;
@@ -348,6 +354,7 @@ TEST_P(IndexModel, AgreesWithTheMultimap) {
   index_internal::IndexCounters before = index_internal::counters();
   Runner r(c, seed, path);
   r.set_ops(ops);
+  if (const char* s = std::getenv("INDEX_MODEL_TARGET")) r.set_target(std::atoi(s));
   r.run();
   index_internal::IndexCounters d = index_internal::counters();
   d.splits -= before.splits;

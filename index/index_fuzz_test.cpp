@@ -1,0 +1,29 @@
+// The fuzz target's entry over the crafted corpus, under the ordinary build:
+// no crash, no hang, and every promise kept on the files that hold up.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "index/index_check.h"
+#include "index/index_test_util.h"
+
+std::string index_fuzz_one(const uint8_t* data, size_t size);
+
+namespace {
+
+TEST(IndexFuzzCorpus, EveryCraftedFileRunsClean) {
+  std::filesystem::path dir = std::filesystem::path(KOPRA_SOURCE_DIR) / "index/testdata/corpus";
+  int files = 0, sound = 0;
+  for (const auto& item : std::filesystem::directory_iterator(dir)) {
+    index_test::Bytes b = index_test::read_bytes(item.path().string());
+    std::string why;
+    if (index_check(item.path().c_str(), &why)) ++sound;
+    EXPECT_EQ(index_fuzz_one(b.data(), b.size()), "") << item.path().filename();
+    ++files;
+  }
+  EXPECT_GE(files, 10);
+  EXPECT_GE(sound, 4) << "the corpus keeps sound files to change";
+}
+
+}  // namespace
