@@ -123,6 +123,26 @@ void pc_sti();
 // Reads of 3DAh since reset, and cells written while interrupts were off;
 // tests use them to see how the writers waited.
 uint32_t pc_port_reads();
+// The cycle of 3DAh, in reads: each scan line is PC_RETRACE_LINE_READS reads
+// with display enable on (00h) followed by one read of horizontal retrace
+// (01h); PC_RETRACE_LINES such lines, then PC_RETRACE_VERTICAL_READS reads
+// of vertical retrace (09h); then again. Reset starts at the first read of
+// the first line.
+enum : uint32_t {
+  PC_RETRACE_LINE_READS = 3,
+  PC_RETRACE_LINES = 16,
+  PC_RETRACE_VERTICAL_READS = 8,
+  PC_RETRACE_CYCLE =
+      PC_RETRACE_LINES * (PC_RETRACE_LINE_READS + 1) + PC_RETRACE_VERTICAL_READS,
+};
+// Tests: the position in the cycle that the next read of 3DAh returns.
+void pc_port_set_phase(uint32_t phase);
+// Screen cells (B000:0000 to BFFF:000F, character and attribute pair) that
+// changed between pc_cli and the following pc_sti, summed since reset; and
+// how often interrupts were turned off.
+uint32_t pc_cells_written_cli();
+uint32_t pc_cli_count();
+bool pc_interrupts_off();
 
 // ---- Heaps ---------------------------------------------------------------
 
@@ -137,6 +157,9 @@ void pc_near_free(void* block);
 uint16_t pc_near_free_bytes();
 // Tests: cap what is left in each heap from now on.
 void pc_heap_limit(uint32_t near_bytes, uint32_t far_bytes);
+// Blocks handed out and not yet freed; tests see leaks with them.
+size_t pc_far_blocks();
+size_t pc_near_blocks();
 
 // ---- Time ----------------------------------------------------------------
 
@@ -175,6 +198,20 @@ void pc_stdout_write(const char* text);
 // home the cursor, without running any command interpreter.
 void pc_cls();
 
+// ---- Display -------------------------------------------------------------
+
+// What the monitor shows: the BIOS active page of the current mode, and the
+// hardware cursor of that page. Hosts draw from it.
+struct PcDisplay {
+  const uint8_t* cells = nullptr;  // rows * cols character/attribute pairs
+  int rows = 0, cols = 0;
+  int cursor_row = 0, cursor_col = 0;  // 0-based, from 0040:0050
+  uint16_t cursor_shape = 0;           // 0040:0060
+  bool cursor_hidden = false;          // bit 13 of the shape
+  bool cursor_block = false;           // else an underline
+};
+PcDisplay pc_display();
+
 // ---- Printer -------------------------------------------------------------
 
 // The printer is a spool file in the current directory, opened for
@@ -191,6 +228,10 @@ void pc_exit_message(const char* text);
 // The one way out: closes the printer, lets the host restore the terminal,
 // prints the exit messages, ends the process with status.
 [[noreturn]] void pc_exit(int status);
+// The quit path itself, as the hosts take it at end of input, Ctrl-C at a
+// key wait or a signal: the pc_on_quit hook (once; a second quit while the
+// hook runs goes straight to pc_exit), then pc_exit(status).
+[[noreturn]] void pc_quit(int status);
 // Called when input ends or the user breaks (Ctrl-C at a key wait, SIGINT,
 // SIGTERM, SIGHUP), with the status the program should end with. The
 // program passes its orderly shutdown (the ESC path of the main menu); if

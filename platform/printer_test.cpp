@@ -1,0 +1,48 @@
+// The printer spool file: appended to from the first write on, in the
+// current directory, never truncated.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/machine.h"
+#include "platform/script_host.h"
+
+namespace {
+
+std::string slurp(const char* name) {
+  std::ifstream in(name, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(Printer, SpoolIsCreatedAtFirstWriteAndAppendedTo) {
+  const char* name = "printer_test_spool.prn";
+  std::remove(name);
+  pc_script_start(pc_config_vga(), "");
+  pc_printer_name(name);
+  EXPECT_FALSE(std::ifstream(name).good());  // nothing written yet
+  pc_printer_puts("first\n");
+  EXPECT_EQ(slurp(name), "first\n");  // on disk as it comes
+  pc_printer_write("a\0b", 3);
+  EXPECT_EQ(pc_script_run([] { pc_exit(0); }), 0);  // exit closes it
+  EXPECT_EQ(slurp(name), std::string("first\na\0b", 9));
+
+  pc_script_start(pc_config_vga(), "");  // a second run appends
+  pc_printer_name(name);
+  pc_printer_puts("second\n");
+  EXPECT_EQ(slurp(name), std::string("first\na\0bsecond\n", 16));
+  std::remove(name);
+}
+
+TEST(Printer, UnwritablePlaceTakesNothing) {
+  pc_script_start(pc_config_vga(), "");
+  pc_printer_name("no-such-dir/printer.prn");
+  pc_printer_puts("lost\n");  // neither crashes nor creates anything
+  EXPECT_FALSE(std::ifstream("no-such-dir/printer.prn").good());
+}
+
+}  // namespace
