@@ -87,8 +87,9 @@ INSTANTIATE_TEST_SUITE_P(
                    0xB800, 0x0607, 0x0607},
         DetectCase{"EgaMono", pc_config_ega(true, 3), 5, 7, 0, 25, 0xB000,
                    0x0B0C, 0x0B0C},
+        // 8-line characters: underline from line 8 - 2.
         DetectCase{"EgaColour43", pc_config_ega(false, 3, 43), 4, 7, 0, 43,
-                   0xB800, 0x0607, 0x0C00},
+                   0xB800, 0x0607, 0x0600},
         DetectCase{"EgaNotActive", ega_inactive(), 2, 3, 1, 25, 0xB800,
                    0x0607, 0x0607},
         DetectCase{"Zds", pc_config_zds(), 2, 3, 1, 25, 0xB800, 0x0607,

@@ -85,7 +85,7 @@ TEST(WindowOpen, FrameShadowAndInsideAtTheirCells) {
   EXPECT_EQ(w.save_height, 12);
   EXPECT_EQ(w.save_width, 55);
   EXPECT_EQ(w.save_size, 12 * 55 * 2);
-  EXPECT_EQ(w.flags, WIN_KIND_SCREEN | WIN_SHADOW_RIGHT);
+  EXPECT_EQ(w.flags, uint16_t(WIN_KIND_SCREEN) | WIN_SHADOW_RIGHT);
   // The output position starts on the inner top-left cell.
   EXPECT_EQ(scr_active().out_pos, ((6 - 1) * 80 + 14) * 2);
 }
@@ -125,7 +125,7 @@ TEST(WindowOptions, KindBitsAreNeverTakenFromTheOptions) {
   start_windows();
   win_set_options(0x7000 | WIN_NO_CURSOR);
   win_open(5, 14, 5, 20, 0x1F, 0x13, 2, 2);
-  EXPECT_EQ(win_current().flags, WIN_KIND_SCREEN | WIN_NO_CURSOR);
+  EXPECT_EQ(win_current().flags, uint16_t(WIN_KIND_SCREEN) | WIN_NO_CURSOR);
   EXPECT_NE(win_current().cursor_shape & 0x2000, 0);
 }
 
@@ -161,7 +161,7 @@ TEST(WindowOpen, NestedWindowSavesNothingAndKeepsItsOwnersSlot) {
   const WindowRecord& w = win_current();
   EXPECT_EQ(w.row, 6 + 1);
   EXPECT_EQ(w.col, 11 + 2);
-  EXPECT_EQ(w.flags, WIN_KIND_SCREEN | WIN_NESTED);
+  EXPECT_EQ(w.flags, uint16_t(WIN_KIND_SCREEN) | WIN_NESTED);
   EXPECT_EQ(w.id, 4);  // a nested window stays its owner's
   EXPECT_EQ(pc_far_free_bytes(), far_free);
   EXPECT_EQ(win_count(), 1);
