@@ -144,10 +144,10 @@ bool node_layout_ok(const IndexNode& node, int64_t length) {
     if (used - off < ENTRY_EXTRA) return false;
     int room = used - off - 8;
     if (room > INDEX_KEY_MAX + 1) room = INDEX_KEY_MAX + 1;
-    const void* nul = std::memchr(area + off + 8, 0, room);
-    if (nul == nullptr) return false;
+    int end = key_end(area + off + 8, room);
+    if (end < 0) return false;
     if (!child_link_ok(get32(area + off), length)) return false;
-    off += static_cast<int>(static_cast<const uint8_t*>(nul) - (area + off)) + 1;
+    off += end + ENTRY_EXTRA;
   }
   return true;
 }

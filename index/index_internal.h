@@ -8,8 +8,10 @@
 // slot_take.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "index/index.h"
 
@@ -92,6 +94,23 @@ void entry_insert(IndexNode& node, const IndexEntry& entry, int offset);
 void entry_remove(IndexNode& node, int offset);
 // Child followed from a path offset: the first child for -1.
 int32_t child_at(const IndexNode& node, int offset);
+
+// Offset of the NUL within the first room bytes of key, -1 when none. Keys
+// are short: eight bytes at a time, without a library call.
+inline int key_end(const uint8_t* key, int room) {
+  int i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; i + 8 <= room; i += 8) {
+      uint64_t w;
+      std::memcpy(&w, key + i, 8);
+      uint64_t zero = (w - 0x0101010101010101ull) & ~w & 0x8080808080808080ull;
+      if (zero != 0) return i + (std::countr_zero(zero) >> 3);
+    }
+  }
+  for (; i < room; ++i)
+    if (key[i] == 0) return i;
+  return -1;
+}
 
 // Key order: unsigned bytes up to the first difference or NUL. Reads no
 // further into a than b's terminating NUL.

@@ -39,10 +39,9 @@ int entry_len(const IndexNode& node, int offset) {
   check_offset(node, offset);
   int room = node.used - offset - 8;
   if (room > INDEX_KEY_MAX + 1) room = INDEX_KEY_MAX + 1;
-  const uint8_t* key = node.entries + offset + 8;
-  const void* nul = std::memchr(key, 0, room);
-  if (nul == nullptr) node_broken(node);
-  return static_cast<int>(static_cast<const uint8_t*>(nul) - key) + ENTRY_EXTRA;
+  int end = key_end(node.entries + offset + 8, room);
+  if (end < 0) node_broken(node);
+  return end + ENTRY_EXTRA;
 }
 
 int32_t entry_child(const IndexNode& node, int offset) {
@@ -154,10 +153,13 @@ NodeScan node_scan(const char* key) {
     }
     s.cmp = cmp;
     if (cmp <= 0) break;
-    const void* nul = e[i] == 0 ? e + i : std::memchr(e + i, 0, room - i);
-    if (nul == nullptr) node_broken(node);
+    if (e[i] != 0) {
+      int end = key_end(e + i, room - i);
+      if (end < 0) node_broken(node);
+      i += end;
+    }
     s.prev = off;
-    off += static_cast<int>(static_cast<const uint8_t*>(nul) - e) + ENTRY_EXTRA;
+    off += i + ENTRY_EXTRA;
   }
   s.at = s.cmp == 0 ? off : s.prev;
   cur_file().path[cur_file().level].offset = static_cast<int16_t>(s.at);
