@@ -93,12 +93,11 @@ std::string index_fuzz_one(const uint8_t* data, size_t size) {
   bool sound = index_check(path.c_str(), &why, !duplicates);
   std::string fault;
   IndexFile f;
-  f.handle = -1;
-  bool open = false;
+  f.handle = -1;  // set by index_open as soon as the file is open
+  bool closed = false;
   index_set_fatal_exit(throw_fatal);
   try {
     index_open(path.c_str(), &f, duplicates);
-    open = true;
     bool fwd_done, back_done;
     std::vector<Item> fwd = walk(&f, true, &fwd_done);
     std::vector<Item> back = walk(&f, false, &back_done);
@@ -137,12 +136,12 @@ std::string index_fuzz_one(const uint8_t* data, size_t size) {
     if (sound && fault.empty() && (!done || static_cast<long>(after.size()) != expected))
       fault = "walk after changes holds " + std::to_string(after.size()) + " entries, expected " +
               std::to_string(expected);
-    open = false;
     index_close(&f);
+    closed = true;
     if (sound && fault.empty() && !index_check(path.c_str(), &why, !duplicates))
       fault = "file broken by the changes: " + why;
   } catch (Fatal&) {
-    if (open && f.handle >= 0) close(f.handle);
+    if (!closed && f.handle >= 0) close(f.handle);
     index_internal::pool_reset();
     if (sound && fault.empty()) fault = "fatal error on a sound file";
   }

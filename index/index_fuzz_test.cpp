@@ -12,9 +12,16 @@ std::string index_fuzz_one(const uint8_t* data, size_t size);
 
 namespace {
 
+long open_handles() {
+  long n = 0;
+  for ([[maybe_unused]] const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+  return n;
+}
+
 TEST(IndexFuzzCorpus, EveryCraftedFileRunsClean) {
   std::filesystem::path dir = std::filesystem::path(KOPRA_SOURCE_DIR) / "index/testdata/corpus";
   int files = 0, sound = 0;
+  long handles = open_handles();
   for (const auto& item : std::filesystem::directory_iterator(dir)) {
     index_test::Bytes b = index_test::read_bytes(item.path().string());
     std::string why;
@@ -22,6 +29,7 @@ TEST(IndexFuzzCorpus, EveryCraftedFileRunsClean) {
     EXPECT_EQ(index_fuzz_one(b.data(), b.size()), "") << item.path().filename();
     ++files;
   }
+  EXPECT_EQ(open_handles(), handles) << "a run left a file open";
   EXPECT_GE(files, 10);
   EXPECT_GE(sound, 4) << "the corpus keeps sound files to change";
 }
