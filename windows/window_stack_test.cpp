@@ -22,6 +22,7 @@ TEST_P(WindowOpenClose, ClosingRestoresTheScreenExactly) {
   start_windows();
   scribble_screen();
   const std::vector<uint8_t> before = screen_bytes();
+  const size_t blocks = pc_far_blocks();
   win_set_options(c.options);
   win_open(c.row, c.col, c.height, c.width, 0x1F, 0x13, c.border, 1);
   win_print_at(1, 1, "inside");
@@ -31,6 +32,7 @@ TEST_P(WindowOpenClose, ClosingRestoresTheScreenExactly) {
   win_close();
   EXPECT_EQ(screen_bytes(), before);
   EXPECT_EQ(win_count(), 0);
+  EXPECT_EQ(pc_far_blocks(), blocks);  // the save buffer is given back
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -308,6 +310,23 @@ TEST(WindowClose, ConsoleFollowsTheCurrentWindowsOutputPosition) {
   win_close();
   EXPECT_EQ(scr_active().out_pos, pos);
   EXPECT_EQ(vid_info().current_attr, 0x1F);
+}
+
+TEST(WindowActivate, ConsoleOutputStaysInsideTheCurrentWindow) {
+  start_windows();
+  win_set_options(0);
+  win_open(5, 10, 5, 8, 0x1F, 0x13, 2, 1);
+  win_gotoxy(1, 5);
+  pc_console_write("abcdef");  // 6 wide inside: wraps after column 16
+  EXPECT_EQ(screen_text(6, 15, 2), "ab");
+  EXPECT_EQ(screen_text(7, 11, 4), "cdef");
+  EXPECT_EQ(pc_screen_attr(7, 11), 0x1F);
+  EXPECT_EQ(pc_screen_char(6, 17), 0xBA);
+  win_close();
+  win_gotoxy(20, 70);
+  pc_console_write("xyz");
+  EXPECT_EQ(screen_text(20, 70, 3), "xyz");
+  EXPECT_EQ(pc_screen_attr(20, 70), 0x70);
 }
 
 TEST(WindowInit, ClearsOrKeepsTheScreen) {
