@@ -27,6 +27,8 @@ struct NavCase {
   const Edition& (*edition)() = edition_series_e;
 };
 
+void PrintTo(const NavCase& c, std::ostream* os) { *os << c.name; }
+
 std::string ext(uint8_t scan) { return pc_key_extended(scan); }
 const std::string esc(1, '\x1b');
 

@@ -15,6 +15,8 @@ struct PromptCase {
   int rows, cols;
 };
 
+void PrintTo(const PromptCase& c, std::ostream* os) { *os << c.name; }
+
 PcConfig forty_columns() {
   PcConfig c = pc_config_vga();
   c.mode = 1;

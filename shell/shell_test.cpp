@@ -27,6 +27,8 @@ struct QuitCase {
   std::string keys;
 };
 
+void PrintTo(const QuitCase& c, std::ostream* os) { *os << c.name; }
+
 class Quit : public testing::TestWithParam<QuitCase> {};
 
 // ESC from the main menu, wherever the user has been before.
@@ -36,6 +38,7 @@ TEST_P(Quit, EscFromMainMenuClearsAndEndsWithZero) {
   EXPECT_EQ(pc_script_keys_left(), 0u);
   expect_blank_screen();
   EXPECT_EQ(pc_script_exit_messages(), "");
+  EXPECT_EQ(pc_far_blocks(), 0u);  // every window closed, its buffer freed
 }
 
 const QuitCase quit_cases[] = {
