@@ -1,0 +1,83 @@
+// host_demo: the terminal host on its own. Draws a double-line box into
+// screen memory, then shows every key code it reads on the row below the
+// box ("keys:" followed by the codes in hexadecimal) until ESC.
+//   host_demo            the box and the key echo
+//   host_demo --measure  prints the bytes of a full repaint and of a
+//                        one-cell change, without a terminal
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/machine.h"
+#include "platform/term_render.h"
+#include "platform/terminal_host.h"
+
+namespace {
+
+void put(int row, int col, uint8_t ch, uint8_t attr) {  // 1-based
+  const PcDisplay d = pc_display();
+  const uint16_t off = uint16_t(((row - 1) * d.cols + (col - 1)) * 2);
+  pc_pokeb(0xB800, off, ch);
+  pc_pokeb(0xB800, uint16_t(off + 1), attr);
+}
+
+void text(int row, int col, const char* s, uint8_t attr) {
+  for (; *s; ++s) put(row, col++, uint8_t(*s), attr);
+}
+
+void draw_box() {
+  const int top = 5, left = 20, height = 8, width = 40;
+  for (int r = 1; r <= 25; ++r)
+    for (int c = 1; c <= 80; ++c) put(r, c, ' ', 0x70);
+  for (int r = top; r < top + height; ++r)
+    for (int c = left; c < left + width; ++c) {
+      const bool t = r == top, b = r == top + height - 1;
+      const bool l = c == left, rt = c == left + width - 1;
+      uint8_t ch = ' ';
+      if ((t || b) && (l || rt)) ch = t ? (l ? 0xC9 : 0xBB) : (l ? 0xC8 : 0xBC);
+      else if (t || b) ch = 0xCD;
+      else if (l || rt) ch = 0xBA;
+      put(r, c, ch, (t || b || l || rt) ? 0x13 : 0x1F);
+    }
+  text(top, left + 15, " host demo ", 0x1E);
+  text(top + 3, left + 4, "Press keys; ESC ends.", 0x1F);
+}
+
+void measure() {
+  pc_machine_reset(pc_config_vga());
+  draw_box();
+  TermState state;
+  const size_t full = term_render(state, pc_display()).size();
+  put(12, 40, 'X', 0x1F);
+  const size_t one = term_render(state, pc_display()).size();
+  const size_t none = term_render(state, pc_display()).size();
+  std::printf("full repaint: %zu bytes\none-cell change: %zu bytes\n"
+              "no change: %zu bytes\n", full, one, none);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--measure") == 0) {
+    measure();
+    return 0;
+  }
+  pc_terminal_start("host_demo");
+  draw_box();
+  std::string shown = "keys:";
+  for (;;) {
+    text(14, 1, shown.c_str(), 0x70);
+    PcRegs r;
+    r.ax = 0x0200;
+    r.dx = uint16_t(13 << 8 | shown.size());
+    pc_int10(r);
+    const int code = pc_getch();
+    if (code == 27) break;
+    char hex[8];
+    std::snprintf(hex, sizeof hex, " %02X", code);
+    shown += hex;
+    if (shown.size() > 76) shown = "keys:" + std::string(hex);
+    for (int c = 1; c <= 80; ++c) put(14, c, ' ', 0x70);
+  }
+  pc_exit(0);
+}

@@ -1,0 +1,246 @@
+// Escape-sequence decoding. A sequence is taken whole or not at all, so a
+// sequence split over several reads decodes as if it came in one.
+#include "platform/key_decoder.h"
+
+#include <cstdint>
+
+#include "platform/cp437.h"
+
+namespace {
+
+constexpr char ESC = 0x1B;
+
+enum : int {
+  SCAN_F1 = 0x3B, SCAN_F11 = 0x85, SCAN_F12 = 0x86, SCAN_HOME = 0x47,
+  SCAN_UP = 0x48, SCAN_PGUP = 0x49, SCAN_LEFT = 0x4B, SCAN_CENTER = 0x4C,
+  SCAN_RIGHT = 0x4D, SCAN_END = 0x4F, SCAN_DOWN = 0x50, SCAN_PGDN = 0x51,
+  SCAN_INS = 0x52, SCAN_DEL = 0x53, SCAN_BACKTAB = 0x0F, SCAN_CTRL_AT = 0x03,
+};
+
+void extended(KeyDecoder& d, int scan) {
+  d.codes.push_back(0);
+  d.codes.push_back(scan);
+}
+
+void plain(KeyDecoder& d, uint8_t byte) {
+  switch (byte) {
+    case 0x7F:
+      d.codes.push_back(8);  // the Backspace key of most terminals
+      break;
+    case '\n':
+      d.codes.push_back(13);
+      break;
+    case 0:
+      extended(d, SCAN_CTRL_AT);
+      break;
+    default:
+      d.codes.push_back(byte);
+  }
+}
+
+// Alt+key as the PC keyboard gives it; 0 when it has none.
+int alt_scan(uint8_t c) {
+  static const char* const rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+  static const int starts[] = {0x10, 0x1E, 0x2C};
+  if (c >= 'A' && c <= 'Z') c = uint8_t(c - 'A' + 'a');
+  for (int r = 0; r < 3; ++r)
+    for (int i = 0; rows[r][i]; ++i)
+      if (rows[r][i] == c) return starts[r] + i;
+  if (c >= '1' && c <= '9') return 0x78 + (c - '1');
+  if (c == '0') return 0x81;
+  if (c == '-') return 0x82;
+  if (c == '=') return 0x83;
+  return 0;
+}
+
+int function_scan(int n) {  // F1 to F12
+  return n <= 10 ? SCAN_F1 + n - 1 : n == 11 ? SCAN_F11 : SCAN_F12;
+}
+
+// CSI number ~ keys.
+int tilde_scan(int n) {
+  switch (n) {
+    case 1: case 7: return SCAN_HOME;
+    case 2: return SCAN_INS;
+    case 3: return SCAN_DEL;
+    case 4: case 8: return SCAN_END;
+    case 5: return SCAN_PGUP;
+    case 6: return SCAN_PGDN;
+    case 11: case 12: case 13: case 14: case 15: return function_scan(n - 10);
+    case 17: case 18: case 19: case 20: case 21: return function_scan(n - 11);
+    case 23: case 24: return function_scan(n - 12);
+    default: return 0;
+  }
+}
+
+int letter_scan(char final) {  // CSI or SS3 followed by a letter
+  switch (final) {
+    case 'A': return SCAN_UP;
+    case 'B': return SCAN_DOWN;
+    case 'C': return SCAN_RIGHT;
+    case 'D': return SCAN_LEFT;
+    case 'E': return SCAN_CENTER;
+    case 'H': return SCAN_HOME;
+    case 'F': return SCAN_END;
+    case 'P': return SCAN_F1;
+    case 'Q': return SCAN_F1 + 1;
+    case 'R': return SCAN_F1 + 2;
+    case 'S': return SCAN_F1 + 3;
+    case 'Z': return SCAN_BACKTAB;
+    default: return 0;
+  }
+}
+
+enum class Step { DONE, WAIT };
+
+// ESC [ ... : parameters and intermediates up to the final byte.
+Step csi(KeyDecoder& d, size_t* used) {
+  const std::string& p = d.pending;
+  if (p.size() < 3) return Step::WAIT;
+  if (p[2] == '[') {  // Linux console F1 to F5: ESC [ [ A ... E
+    if (p.size() < 4) return Step::WAIT;
+    if (p[3] >= 'A' && p[3] <= 'E') extended(d, SCAN_F1 + (p[3] - 'A'));
+    *used = 4;
+    return Step::DONE;
+  }
+  int first = -1;
+  bool in_first = true;
+  for (size_t i = 2; i < p.size(); ++i) {
+    const uint8_t c = uint8_t(p[i]);
+    if (c >= 0x40 && c <= 0x7E) {
+      *used = i + 1;
+      const int scan = c == '~' ? tilde_scan(first) : letter_scan(char(c));
+      if (scan) extended(d, scan);  // unknown sequences are dropped whole
+      return Step::DONE;
+    }
+    if (c >= '0' && c <= '9' && in_first) {
+      first = (first < 0 ? 0 : first * 10) + (c - '0');
+      if (first > 9999) first = 9999;
+    } else if (c >= 0x20 && c <= 0x3F) {
+      in_first = false;  // ';' and modifiers: the key stays the same
+    } else {
+      // Not a sequence after all: ESC and '[' as typed, the rest again.
+      d.codes.push_back(ESC);
+      d.codes.push_back('[');
+      *used = 2;
+      return Step::DONE;
+    }
+  }
+  return Step::WAIT;
+}
+
+// ESC O x: cursor keys in application mode, F1 to F4, the keypad.
+Step ss3(KeyDecoder& d, size_t* used) {
+  const std::string& p = d.pending;
+  if (p.size() < 3) return Step::WAIT;
+  const char c = p[2];
+  *used = 3;
+  if (const int scan = letter_scan(c)) {
+    extended(d, scan);
+  } else if (c == 'M') {
+    d.codes.push_back(13);
+  } else if (c >= 'p' && c <= 'y') {
+    d.codes.push_back('0' + (c - 'p'));
+  } else if (c == 'j' || c == 'k' || c == 'm' || c == 'n' || c == 'o') {
+    d.codes.push_back(c == 'j' ? '*' : c == 'k' ? '+' : c == 'm' ? '-' : c == 'n' ? '.' : '/');
+  }
+  return Step::DONE;
+}
+
+Step escape(KeyDecoder& d, size_t* used) {
+  const std::string& p = d.pending;
+  if (p.size() < 2) return Step::WAIT;
+  if (p[1] == '[') return csi(d, used);
+  if (p[1] == 'O') return ss3(d, used);
+  if (const int scan = alt_scan(uint8_t(p[1]))) {
+    extended(d, scan);
+    *used = 2;
+    return Step::DONE;
+  }
+  d.codes.push_back(ESC);  // ESC before anything else is the ESC key
+  *used = 1;
+  return Step::DONE;
+}
+
+Step utf8(KeyDecoder& d, size_t* used) {
+  const std::string& p = d.pending;
+  const uint8_t lead = uint8_t(p[0]);
+  size_t length = lead >= 0xF0 && lead < 0xF8 ? 4
+                  : lead >= 0xE0              ? 3
+                  : lead >= 0xC2 && lead < 0xE0 ? 2
+                                                : 0;
+  if (length == 0 || lead >= 0xF8) {  // not a lead byte
+    *used = 1;
+    return Step::DONE;
+  }
+  uint32_t cp = lead & (0x7F >> length);
+  for (size_t i = 1; i < length; ++i) {
+    if (i >= p.size()) return Step::WAIT;
+    const uint8_t c = uint8_t(p[i]);
+    if ((c & 0xC0) != 0x80) {  // broken: drop what came so far
+      *used = i;
+      return Step::DONE;
+    }
+    cp = cp << 6 | (c & 0x3F);
+  }
+  *used = length;
+  const int code = cp437_from_codepoint(cp);
+  if (code >= 0) d.codes.push_back(code);
+  return Step::DONE;
+}
+
+void decode(KeyDecoder& d) {
+  while (!d.pending.empty()) {
+    const uint8_t b = uint8_t(d.pending[0]);
+    size_t used = 1;
+    Step step = Step::DONE;
+    if (b == uint8_t(ESC)) {
+      step = escape(d, &used);
+    } else if (b >= 0x80) {
+      step = utf8(d, &used);
+    } else {
+      plain(d, b);
+    }
+    if (step == Step::WAIT) return;
+    d.pending.erase(0, used);
+  }
+}
+
+}  // namespace
+
+void keydec_feed(KeyDecoder& d, const char* bytes, size_t count) {
+  d.pending.append(bytes, count);
+  decode(d);
+}
+
+bool keydec_incomplete(const KeyDecoder& d) { return !d.pending.empty(); }
+
+void keydec_timeout(KeyDecoder& d) {
+  while (!d.pending.empty()) {
+    if (d.pending[0] == ESC) {
+      d.codes.push_back(ESC);
+      d.pending.erase(0, 1);
+    } else {
+      d.pending.erase(0, 1);  // the start of a character that never ended
+    }
+    decode(d);
+  }
+}
+
+bool keydec_pop(KeyDecoder& d, int* code) {
+  if (d.codes.empty()) return false;
+  *code = d.codes.front();
+  d.codes.pop_front();
+  return true;
+}
+
+bool keydec_has_break(const KeyDecoder& d) {
+  for (size_t i = 0; i < d.codes.size(); ++i) {
+    if (d.codes[i] == 0) {
+      ++i;  // skip the scan code
+    } else if (d.codes[i] == 3) {
+      return true;
+    }
+  }
+  return false;
+}

@@ -1,0 +1,200 @@
+// The renderer writes what changed and only that: a full picture once, a
+// few bytes for one cell, nothing for nothing; glyphs as UTF-8, colours as
+// SGR, the cursor as the BIOS says.
+#include "platform/term_render.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/cp437.h"
+
+namespace {
+
+struct Frame {
+  int rows = 25, cols = 80;
+  std::vector<uint8_t> cells = std::vector<uint8_t>(25 * 80 * 2);
+  int cursor_row = 0, cursor_col = 0;
+  bool hidden = false, block = false;
+
+  Frame() {
+    for (size_t i = 0; i < cells.size(); i += 2) {
+      cells[i] = ' ';
+      cells[i + 1] = 0x70;
+    }
+  }
+  void put(int row, int col, uint8_t ch, uint8_t attr) {
+    cells[(size_t(row) * cols + col) * 2] = ch;
+    cells[(size_t(row) * cols + col) * 2 + 1] = attr;
+  }
+  PcDisplay display() const {
+    PcDisplay d;
+    d.cells = cells.data();
+    d.rows = rows;
+    d.cols = cols;
+    d.cursor_row = cursor_row;
+    d.cursor_col = cursor_col;
+    d.cursor_hidden = hidden;
+    d.cursor_block = block;
+    return d;
+  }
+};
+
+// A tiny terminal: applies the renderer's output (the subset it uses) to a
+// grid, so that a test can see the picture that results.
+struct Screen {
+  std::vector<std::string> glyph = std::vector<std::string>(25 * 80, " ");
+  std::vector<int> fg = std::vector<int>(25 * 80, 39), bg = std::vector<int>(25 * 80, 49);
+  std::vector<bool> blink = std::vector<bool>(25 * 80, false);
+  int row = 0, col = 0, cur_fg = 39, cur_bg = 49;
+  bool cur_blink = false, cursor_on = true;
+  std::string unknown;
+
+  void apply(const std::string& s) {
+    for (size_t i = 0; i < s.size();) {
+      if (s[i] == '\x1b') {
+        ASSERT_EQ(s[i + 1], '[');
+        size_t j = i + 2;
+        std::string params;
+        while (!(s[j] >= 0x40 && s[j] <= 0x7E)) params += s[j++];
+        csi(params, s[j]);
+        i = j + 1;
+      } else if (s[i] == '\r') {
+        col = 0;
+        ++i;
+      } else {
+        ASSERT_GE(uint8_t(s[i]), 0x20) << "control byte in output";
+        size_t n = uint8_t(s[i]) < 0x80 ? 1 : uint8_t(s[i]) >= 0xE0 ? 3 : 2;
+        const int at = row * 80 + col;
+        glyph[size_t(at)] = s.substr(i, n);
+        fg[size_t(at)] = cur_fg;
+        bg[size_t(at)] = cur_bg;
+        blink[size_t(at)] = cur_blink;
+        if (col < 79) ++col;
+        i += n;
+      }
+    }
+  }
+  void csi(const std::string& p, char f) {
+    std::vector<int> n;
+    int v = -1;
+    for (char c : p) {
+      if (c >= '0' && c <= '9') v = (v < 0 ? 0 : v * 10) + (c - '0');
+      else if (c == ';') { n.push_back(v); v = -1; }
+    }
+    n.push_back(v);
+    auto arg = [&](size_t k, int d) { return k < n.size() && n[k] >= 0 ? n[k] : d; };
+    if (f == 'H') { row = arg(0, 1) - 1; col = arg(1, 1) - 1; }
+    else if (f == 'C') col += arg(0, 1);
+    else if (f == 'D') col -= arg(0, 1);
+    else if (f == 'J') { glyph.assign(glyph.size(), " "); }
+    else if (f == 'm') {
+      for (int x : n) {
+        if (x <= 0) { cur_fg = 39; cur_bg = 49; cur_blink = false; }
+        else if (x == 5) cur_blink = true;
+        else if ((x >= 30 && x <= 37) || (x >= 90 && x <= 97)) cur_fg = x;
+        else if (x >= 40 && x <= 47) cur_bg = x;
+      }
+    } else if (f == 'h' && p == "?25") cursor_on = true;
+    else if (f == 'l' && p == "?25") cursor_on = false;
+    else if (f == 'q') {}
+    else unknown += p + f;
+  }
+};
+
+TEST(TermRender, FullPaintThenOnlyChanges) {
+  Frame f;
+  for (int c = 0; c < 256; ++c) f.put(c / 80, c % 80, uint8_t(c), uint8_t(c));
+  f.put(24, 79, 0xBC, 0x13);  // the last cell must not scroll the screen
+  TermState state;
+  Screen screen;
+  const std::string full = term_render(state, f.display());
+  screen.apply(full);
+  EXPECT_EQ(screen.unknown, "");
+  for (int c = 0; c < 256; ++c) {
+    SCOPED_TRACE(c);
+    const size_t at = size_t(c);
+    EXPECT_EQ(screen.glyph[at], cp437_utf8(uint8_t(c)));
+    // PC order blue, green, cyan, red ... becomes ANSI 4, 2, 6, 1 ...
+    static const int ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    EXPECT_EQ(screen.fg[at], ((c & 8) ? 90 : 30) + ansi[c & 7]);
+    EXPECT_EQ(screen.bg[at], 40 + ansi[(c >> 4) & 7]);
+    EXPECT_EQ(screen.blink[at], (c & 0x80) != 0);
+  }
+  EXPECT_EQ(screen.glyph[24 * 80 + 79], "\u255D");
+
+  EXPECT_EQ(term_render(state, f.display()), "");  // nothing changed
+
+  f.put(12, 40, 'X', 0x1F);
+  const std::string one = term_render(state, f.display());
+  screen.apply(one);
+  EXPECT_EQ(screen.glyph[12 * 80 + 40], "X");
+  EXPECT_EQ(screen.fg[12 * 80 + 40], 97);
+  EXPECT_EQ(screen.bg[12 * 80 + 40], 44);
+  EXPECT_LE(one.size(), 32u) << "one cell costs a few bytes, not a screen";
+  EXPECT_GT(full.size(), 2000u);
+}
+
+TEST(TermRender, ChangesAfterAttributeRunsAndBlinkOff) {
+  Frame f;
+  TermState state;
+  Screen screen;
+  screen.apply(term_render(state, f.display()));
+  f.put(3, 10, 'a', 0xF4);  // blinking
+  f.put(3, 12, 'b', 0x74);  // not blinking: SGR must reset blink
+  f.put(7, 0, 'c', 0x70);
+  f.put(7, 79, 'd', 0x70);
+  screen.apply(term_render(state, f.display()));
+  EXPECT_TRUE(screen.blink[3 * 80 + 10]);
+  EXPECT_FALSE(screen.blink[3 * 80 + 12]);
+  EXPECT_EQ(screen.glyph[3 * 80 + 11], " ");
+  EXPECT_EQ(screen.bg[3 * 80 + 11], 47);
+  EXPECT_EQ(screen.glyph[7 * 80], "c");
+  EXPECT_EQ(screen.glyph[7 * 80 + 79], "d");
+  for (int r = 0; r < 25; ++r)  // and nothing else moved
+    for (int c = 0; c < 80; ++c) {
+      const std::string want(1, char(f.cells[(size_t(r) * 80 + c) * 2]));
+      ASSERT_EQ(screen.glyph[size_t(r) * 80 + c], want) << r << "," << c;
+    }
+}
+
+TEST(TermRender, CursorFollowsTheBios) {
+  Frame f;
+  TermState state;
+  Screen screen;
+  f.cursor_row = 4;
+  f.cursor_col = 9;
+  std::string out = term_render(state, f.display());
+  screen.apply(out);
+  EXPECT_TRUE(screen.cursor_on);
+  EXPECT_EQ(screen.row, 4);
+  EXPECT_EQ(screen.col, 9);
+  EXPECT_NE(out.find("\x1b[3 q"), std::string::npos);  // underline
+
+  f.block = true;
+  out = term_render(state, f.display());
+  EXPECT_EQ(out, "\x1b[1 q");
+  f.hidden = true;
+  out = term_render(state, f.display());
+  screen.apply(out);
+  EXPECT_FALSE(screen.cursor_on);
+  EXPECT_EQ(term_render(state, f.display()), "");
+  f.hidden = false;
+  f.cursor_row = 30;  // off the screen: not shown either
+  EXPECT_EQ(term_render(state, f.display()), "");
+}
+
+TEST(TermRender, InvalidateRepaintsAndNoticeFits) {
+  Frame f;
+  TermState state;
+  const size_t full = term_render(state, f.display()).size();
+  term_invalidate(state);
+  EXPECT_EQ(term_render(state, f.display()).size(), full);
+  const std::string notice = term_notice(state, 20, 12, 25, 80);
+  EXPECT_NE(notice.find("Terminal too"), std::string::npos);
+  EXPECT_EQ(notice.find("Terminal too small"), std::string::npos);  // cut to 12
+  EXPECT_EQ(term_render(state, f.display()).size(), full);
+}
+
+}  // namespace
