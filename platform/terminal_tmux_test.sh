@@ -1,0 +1,150 @@
+#!/bin/sh
+# The terminal host in a real terminal: host_demo in an 80 x 25 tmux pane.
+# Checks that the double-line box shows with its glyphs, that keys arrive in
+# order, and that after ESC, after SIGTERM, after the end of its input and
+# after a hangup the terminal is given back: alternate screen left, modes as
+# before (stty -a), a shell that still answers.
+#
+# End of input: host_demo reads its keys from the terminal of a second tmux
+# window (stdin redirected from that window's tty) while it draws in the
+# first; killing the second window ends its input (reads fail) without a
+# signal, since that terminal is not host_demo's controlling one.
+# Usage: terminal_tmux_test.sh path/to/host_demo
+set -u
+
+command -v tmux >/dev/null 2>&1 || { echo "SKIP: tmux not installed"; exit 77; }
+[ -x "${1:-}" ] || { echo "usage: $0 path/to/host_demo" >&2; exit 2; }
+bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+
+export LC_ALL=C.UTF-8
+sock="platform-tmux-$$-$(date +%s%N)"
+dir=$(mktemp -d)
+pane="main:0.0"
+t() { tmux -u -L "$sock" -f /dev/null "$@"; }
+cleanup() { t kill-server >/dev/null 2>&1; rm -rf "$dir"; }
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+fail() {
+  echo "FAIL: $*"
+  echo "---- screen ----"
+  t capture-pane -p -t "$pane" 2>/dev/null
+  echo "----------------"
+  exit 1
+}
+
+screen() { t capture-pane -p -t "$pane"; }
+row() { screen | sed -n "$1p"; }
+
+# wait_for TEXT: until the pane shows TEXT, at most 10 seconds.
+wait_for() {
+  i=0
+  while [ "$i" -lt 200 ]; do
+    case "$(screen)" in *"$1"*) return 0 ;; esac
+    sleep 0.05
+    i=$((i + 1))
+  done
+  fail "timed out waiting for \"$1\""
+}
+
+# wait_file FILE: until FILE exists and is not empty, at most 10 seconds.
+wait_file() {
+  i=0
+  while [ "$i" -lt 200 ]; do
+    [ -s "$1" ] && return 0
+    sleep 0.05
+    i=$((i + 1))
+  done
+  fail "timed out waiting for $1"
+}
+
+alternate() { t display-message -p -t "$pane" '#{alternate_on}'; }
+
+expect_box() {
+  wait_for "host demo"
+  [ "$(alternate)" = 1 ] || fail "alternate screen not entered"
+  case "$(row 5)" in *"╔═══"*"host demo"*"═══╗"*) ;; *) fail "top edge: $(row 5)" ;; esac
+  case "$(row 8)" in *"║"*"Press keys; ESC ends."*"║"*) ;; *) fail "side: $(row 8)" ;; esac
+  case "$(row 12)" in *"╚══════════════════════════════════════╝"*) ;; *) fail "bottom edge: $(row 12)" ;; esac
+}
+
+# expect_restored N STATUS: run N ended with STATUS and gave the terminal back.
+expect_restored() {
+  wait_file "$dir/after$1"
+  [ "$(cat "$dir/rc$1")" = "$2" ] || fail "run $1: exit status $(cat "$dir/rc$1"), want $2"
+  [ "$(alternate)" = 0 ] || fail "run $1: alternate screen still on"
+  cmp -s "$dir/before" "$dir/after$1" || {
+    diff "$dir/before" "$dir/after$1"
+    fail "run $1: terminal modes differ"
+  }
+  t send-keys -t "$pane" "echo alive-\$((40 + $1))" Enter
+  wait_for "alive-$((40 + $1))"
+}
+
+# Non-terminal input: one line on stderr, status 1, nothing on stdout.
+"$bin" </dev/null >"$dir/out" 2>"$dir/err"
+rc=$?
+[ "$rc" = 1 ] || fail "no terminal: status $rc, want 1"
+[ "$(wc -l <"$dir/err")" = 1 ] || fail "no terminal: stderr is not one line: $(cat "$dir/err")"
+[ -s "$dir/out" ] && fail "no terminal: something on stdout"
+
+t new-session -d -s main -x 80 -y 25 "env PS1='$ ' sh" || fail "tmux did not start"
+t send-keys -t "$pane" "stty -a > $dir/before; echo ready" Enter
+wait_file "$dir/before"
+wait_for ready
+
+# 1: keys in order, then ESC.
+t send-keys -t "$pane" "$bin; echo \$? > $dir/rc1; stty -a > $dir/after1" Enter
+expect_box
+t send-keys -t "$pane" a b Up F1 Enter BSpace
+wait_for "keys: 61 62 00 48 00 3B 0D 08"
+t send-keys -t "$pane" -l 'é'
+wait_for "keys: 61 62 00 48 00 3B 0D 08 82"
+# Too small a terminal: a notice, and the picture again once it grows.
+t resize-window -t main -x 60 -y 20
+wait_for "Terminal too small"
+t resize-window -t main -x 80 -y 25
+wait_for "host demo"
+case "$(row 14)" in "keys: 61 62 00 48 00 3B 0D 08 82"*) ;; *) fail "after resize: $(row 14)" ;; esac
+t send-keys -t "$pane" Escape
+expect_restored 1 0
+
+# 2: SIGTERM while it waits for a key: quits with 128 + 15.
+t send-keys -t "$pane" "sh -c 'echo \$\$ > $dir/pid2; exec $bin'; echo \$? > $dir/rc2; stty -a > $dir/after2" Enter
+expect_box
+wait_file "$dir/pid2"
+kill -TERM "$(cat "$dir/pid2")"
+expect_restored 2 143
+
+# 3: Ctrl-C at a key wait: the quit path, status 0.
+t send-keys -t "$pane" "$bin; echo \$? > $dir/rc3; stty -a > $dir/after3" Enter
+expect_box
+t send-keys -t "$pane" C-c
+expect_restored 3 0
+
+# 4: end of input. Keys come from the terminal of window 1, which then goes.
+t new-window -d -t main:1 "sleep 100000"
+tty2=$(t display-message -p -t main:1.0 '#{pane_tty}')
+[ -n "$tty2" ] || fail "no second terminal"
+t send-keys -t "$pane" "$bin < $tty2; echo \$? > $dir/rc4; stty -a > $dir/after4" Enter
+expect_box
+t send-keys -t main:1.0 z
+wait_for "keys: 7A"
+t kill-window -t main:1
+expect_restored 4 0
+
+# 5: the terminal goes away under it (its window closes): it ends at once,
+# as at the end of input (0) or, when the hangup signal comes first, 129.
+t new-window -d -t main:2 "sh -c 'trap \"\" HUP; $bin; echo \$? > $dir/rc5'"
+i=0
+while [ "$i" -lt 200 ]; do
+  case "$(t capture-pane -p -t main:2.0)" in *"host demo"*) break ;; esac
+  sleep 0.05
+  i=$((i + 1))
+done
+[ "$i" -lt 200 ] || fail "run 5: no box"
+t kill-window -t main:2
+wait_file "$dir/rc5"
+case "$(cat "$dir/rc5")" in 0 | 129) ;; *) fail "run 5: exit status $(cat "$dir/rc5"), want 0 or 129" ;; esac
+
+echo "PASS"
