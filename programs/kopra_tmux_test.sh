@@ -11,7 +11,7 @@ bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 
 sock="kopra-tmux-test-$$"
 dir=$(mktemp -d)
-pane="$sock:0.0"
+pane="main:0.0"
 t() { tmux -L "$sock" "$@"; }
 cleanup() { t kill-server >/dev/null 2>&1; rm -rf "$dir"; }
 trap cleanup EXIT
@@ -25,7 +25,7 @@ fail() {
   exit 1
 }
 
-screen() { t capture-pane -p -t "$pane"; }
+screen() { t capture-pane -p -t "$pane" 2>/dev/null; }
 row() { screen | sed -n "$1p"; }
 
 # rep TEXT N: TEXT N times.
@@ -46,6 +46,7 @@ wait_for() {
         if [ -z "${2:-}" ]; then return 0; fi
         case "$s" in *"$2"*) ;; *) return 0 ;; esac ;;
     esac
+    t has-session -t main 2>/dev/null || fail "the pane went away"
     sleep 0.05
     i=$((i + 1))
   done
@@ -60,9 +61,9 @@ expect_row() {
 
 key() { t send-keys -t "$pane" "$@"; }
 
-t -f /dev/null new-session -d -x 80 -y 25 -c "$dir" "env PS1='$ ' sh" \
+t -f /dev/null new-session -d -s main -x 80 -y 25 -c "$dir" "env PS1='$ ' sh" \
   || fail "tmux did not start"
-t set-option -t "$sock" status off >/dev/null
+t set-option -t main status off >/dev/null
 wait_for '$'
 key "$bin; echo \"EXIT=\$?\"" Enter
 
@@ -82,6 +83,13 @@ expect_row 7 "$(rep ' ' 13)║            BOND ANALYSIS AND VALUATION$(rep ' ' 1
 expect_row 10 "$(rep ' ' 13)║     I (Introduction)   S (Savings Bond Entry)$(rep ' ' 5)║"
 expect_row 13 "$(rep ' ' 13)║           R (Reports)       ESC (Quit)$(rep ' ' 12)║"
 expect_row 15 "$(rep ' ' 13)╚$(rep ═ 51)╝"
+# Colours as tmux passes them on: cyan frame and white text on blue, the
+# black shadow, the light grey screen.
+esc=$(printf '\033')
+colours=$(t capture-pane -e -p -t "$pane" | sed -n 7p)
+for sgr in 36m 44m 97m 40m 47m; do
+  case "$colours" in *"$esc[$sgr"*) ;; *) fail "row 7 lacks colour $sgr" ;; esac
+done
 
 # The introduction: three pages, one key each.
 key i
@@ -101,7 +109,7 @@ wait_for " Savings Bond Entry " "BOND ANALYSIS"
 wait_for "B  (Enter Bond Information)"
 wait_for "U  (Update a Bond)"
 key Escape
-wait_for "BOND ANALYSIS AND VALUATION" "Savings Bond Entry"
+wait_for "BOND ANALYSIS AND VALUATION" "═ Savings Bond Entry ═"
 
 # Reports submenu, left with ESC: the screen is cleared behind the menu.
 key r
