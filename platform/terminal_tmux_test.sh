@@ -73,6 +73,7 @@ expect_restored() {
   wait_file "$dir/after$1"
   [ "$(cat "$dir/rc$1")" = "$2" ] || fail "run $1: exit status $(cat "$dir/rc$1"), want $2"
   [ "$(alternate)" = 0 ] || fail "run $1: alternate screen still on"
+  [ "$(t display-message -p -t "$pane" '#{cursor_flag}')" = 1 ] || fail "run $1: cursor left hidden"
   cmp -s "$dir/before" "$dir/after$1" || {
     diff "$dir/before" "$dir/after$1"
     fail "run $1: terminal modes differ"
@@ -115,6 +116,17 @@ expect_box
 wait_file "$dir/pid2"
 kill -TERM "$(cat "$dir/pid2")"
 expect_restored 2 143
+
+# 2b: a crash signal: the terminal is put back, the signal still kills it.
+t send-keys -t "$pane" "ulimit -c 0; sh -c 'echo \$\$ > $dir/pid6; exec $bin'; echo \$? > $dir/rc6; stty -a > $dir/after6" Enter
+expect_box
+wait_file "$dir/pid6"
+kill -SEGV "$(cat "$dir/pid6")"
+wait_file "$dir/after6"
+# 139 by the signal; a sanitizer's own handler, which comes next, ends
+# with its own status instead.
+[ "$(cat "$dir/rc6")" -ne 0 ] || fail "crash: exit status 0"
+expect_restored 6 "$(cat "$dir/rc6")"
 
 # 3: Ctrl-C at a key wait: the quit path, status 0.
 t send-keys -t "$pane" "$bin; echo \$? > $dir/rc3; stty -a > $dir/after3" Enter
