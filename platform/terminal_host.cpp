@@ -207,6 +207,10 @@ void service() {
   if (!t.end_of_input) {
     pollfd p{IN, POLLIN, 0};
     while (::poll(&p, 1, 0) > 0) {
+      if (p.revents & POLLNVAL) {  // no input at all any more
+        t.end_of_input = true;
+        break;
+      }
       if (!(p.revents & (POLLIN | POLLHUP | POLLERR))) break;
       char buffer[4096];
       const ssize_t n = ::read(IN, buffer, sizeof buffer);
