@@ -40,8 +40,9 @@ std::string pc_screen_row_text(int row);   // the row's glyphs in UTF-8
 uint8_t pc_screen_char(int row, int col);
 uint8_t pc_screen_attr(int row, int col);
 
-// What the program printed: on stdout through pc_stdout_write while no
-// screen was shown, and the messages queued for after exit.
+// What the program printed: every text given to pc_stdout_write (the script
+// host shows the screen, so it went through the console as well), and the
+// messages queued for after exit.
 std::string pc_script_stdout();
 std::string pc_script_exit_messages();
 unsigned long pc_script_delay_total_ms();
