@@ -1,6 +1,6 @@
 // mirtle: the Series EE savings bond register.
+#include "edition_ee/edition_series_ee.h"
 #include "platform/terminal_host.h"
-#include "shell/edition.h"
 #include "shell/shell.h"
 
 int main() {

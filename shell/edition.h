@@ -1,9 +1,9 @@
 // An edition description: everything in which the two deliverables differ.
 //
-// The program entry picks one description (Series E for kopra, Series EE for
-// mirtle) and hands it to shell_main; every piece of common shell code takes
-// its file names, record layout and texts from the description it is given
-// and has no edition of its own. Descriptions are constant data that lives
+// The program entry picks one description (Series E for kopra, below; Series
+// EE for mirtle, in edition_ee/) and hands it to shell_main; every piece of
+// common shell code takes its file names, record layout and texts from the
+// description it is given and has no edition of its own. Descriptions are constant data that lives
 // for the whole run.
 //
 // Added with the screens that need them: the face value and issue year
@@ -38,4 +38,3 @@ struct Edition {
 };
 
 const Edition& edition_series_e();
-const Edition& edition_series_ee();

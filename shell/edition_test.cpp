@@ -1,6 +1,7 @@
 // The texts of both editions: the lines the screens fix word for word, and
 // every line inside the window it is written into.
 #include "shell/edition.h"
+#include "edition_ee/edition_series_ee.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "edition_ee/edition_series_ee.h"
 #include "platform/script_host.h"
 #include "shell/expected_screen.h"
 #include "shell/menu_key.h"

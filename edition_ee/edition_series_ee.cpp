@@ -1,5 +1,5 @@
 // The Series EE edition: the mirtle deliverable.
-#include "shell/edition.h"
+#include "edition_ee/edition_series_ee.h"
 
 namespace {
 
