@@ -30,6 +30,7 @@ struct Video {
   bool interrupts_off = false;
   uint32_t cli_count = 0;
   uint32_t cells_written_cli = 0;
+  bool watch_cli_writes = false;
   std::vector<uint8_t> snapshot;
   bool cursor_emulation = false;
 };
@@ -214,6 +215,9 @@ void pc_cli() {
   if (v.interrupts_off) return;
   v.interrupts_off = true;
   ++v.cli_count;
+  // Copying the screen at every cli costs a page per cell written, so only
+  // the tests that count those cells pay for it.
+  if (!v.watch_cli_writes) return;
   uint32_t length = 0;
   const uint8_t* cells = screen_region(&length);
   v.snapshot.assign(cells, cells + length);
@@ -223,6 +227,7 @@ void pc_sti() {
   Video& v = video();
   if (!v.interrupts_off) return;
   v.interrupts_off = false;
+  if (!v.watch_cli_writes) return;
   uint32_t length = 0;
   const uint8_t* cells = screen_region(&length);
   length = std::min<uint32_t>(length, uint32_t(v.snapshot.size()));
@@ -231,6 +236,7 @@ void pc_sti() {
       ++v.cells_written_cli;
 }
 
+void pc_watch_cli_writes(bool on) { video().watch_cli_writes = on; }
 uint32_t pc_cells_written_cli() { return video().cells_written_cli; }
 uint32_t pc_cli_count() { return video().cli_count; }
 bool pc_interrupts_off() { return video().interrupts_off; }

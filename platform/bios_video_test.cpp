@@ -257,6 +257,7 @@ TEST(BiosVideo, StatusPortCycle) {
 
 TEST(BiosVideo, CellsWrittenWithInterruptsOff) {
   pc_machine_reset(pc_config_cga());
+  pc_watch_cli_writes(true);
   uint8_t* screen = pc_mem(0xB800, 0);
   screen[0] = 'a';  // interrupts on: not counted
   pc_cli();

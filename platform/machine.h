@@ -138,8 +138,9 @@ enum : uint32_t {
 // Tests: the position in the cycle that the next read of 3DAh returns.
 void pc_port_set_phase(uint32_t phase);
 // Screen cells (B000:0000 to BFFF:000F, character and attribute pair) that
-// changed between pc_cli and the following pc_sti, summed since reset; and
-// how often interrupts were turned off.
+// changed between pc_cli and the following pc_sti, summed since reset while
+// watching is on (off at reset); and how often interrupts were turned off.
+void pc_watch_cli_writes(bool on);
 uint32_t pc_cells_written_cli();
 uint32_t pc_cli_count();
 bool pc_interrupts_off();

@@ -18,6 +18,7 @@ struct Waits {
 // Counts what a writer did with the port and the interrupt flag.
 template <class Write>
 Waits measure(uint32_t phase, Write&& write) {
+  pc_watch_cli_writes(true);
   pc_port_set_phase(phase);
   const uint32_t reads = pc_port_reads(), clis = pc_cli_count(),
                  cells = pc_cells_written_cli();
