@@ -10,17 +10,13 @@
 #include <optional>
 #include <vector>
 
+#include "index/little_endian.h"
+
 namespace {
 
 constexpr long HEADER = 1030;
 constexpr long BLOCK = 1024;
 constexpr int AREA = 1014;
-
-int32_t get32(const unsigned char* p) {
-  return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
-                              uint32_t(p[3]) << 24);
-}
-int16_t get16(const unsigned char* p) { return static_cast<int16_t>(uint16_t(p[0]) | uint16_t(p[1]) << 8); }
 
 struct Entry {
   int32_t child;
@@ -58,9 +54,9 @@ struct Checker {
   bool node(long at, const unsigned char* p, int depth, const std::string* lo, const std::string* hi) {
     std::string where = "node at " + std::to_string(at);
     ++nodes;
-    int used = get16(p + 4);
-    int32_t first = get32(p + 6);
-    if (at != 0 && get32(p) != at) return fail(where + ": own position " + std::to_string(get32(p)));
+    int used = le_get16(p + 4);
+    int32_t first = le_get32(p + 6);
+    if (at != 0 && le_get32(p) != at) return fail(where + ": own position " + std::to_string(le_get32(p)));
     if (used < 0 || used > AREA) return fail(where + ": bytes used " + std::to_string(used));
     if (at != 0 && used == 0) return fail(where + ": empty node below the root");
     std::vector<Entry> list;
@@ -73,7 +69,7 @@ struct Checker {
       if (nul == nullptr) return fail(where + ": key at " + std::to_string(off) + " has no end");
       int len = static_cast<int>(static_cast<const unsigned char*>(nul) - k);
       if (len > 99) return fail(where + ": key at " + std::to_string(off) + " longer than 99");
-      list.push_back({get32(area + off), std::string(reinterpret_cast<const char*>(k), len)});
+      list.push_back({le_get32(area + off), std::string(reinterpret_cast<const char*>(k), len)});
       off += len + 9;
     }
     entries += static_cast<long>(list.size());
@@ -108,10 +104,10 @@ struct Checker {
     if (bytes.size() < static_cast<size_t>(HEADER)) return fail("file shorter than the header block");
     if ((bytes.size() - HEADER) % BLOCK != 0) return fail("file length is not header plus whole blocks");
     seen.assign(block_count(), 0);
-    levels = get16(bytes.data() + 1028);
+    levels = le_get16(bytes.data() + 1028);
     if (levels < 1 || levels > 8) return fail("level count " + std::to_string(levels));
     if (!node(0, bytes.data(), 0, nullptr, nullptr)) return false;
-    int32_t pos = get32(bytes.data() + 1024);
+    int32_t pos = le_get32(bytes.data() + 1024);
     while (pos != -1) {
       auto idx = block_index(pos);
       if (!idx) return fail("free list: " + std::to_string(pos) + " is not a block of the file");
@@ -120,8 +116,8 @@ struct Checker {
       seen[*idx] = 2;
       ++free_blocks;
       const unsigned char* p = bytes.data() + pos;
-      if (get32(p + 6) != -2) return fail("free list: block " + std::to_string(pos) + " lacks its -2 mark");
-      pos = get32(p);
+      if (le_get32(p + 6) != -2) return fail("free list: block " + std::to_string(pos) + " lacks its -2 mark");
+      pos = le_get32(p);
     }
     for (size_t i = 0; i < seen.size(); ++i)
       if (seen[i] == 0) return fail("block " + std::to_string(HEADER + i * BLOCK) + " is neither in the tree nor free");

@@ -42,6 +42,7 @@
 
 #include "index/index.h"
 #include "index/index_internal.h"
+#include "index/little_endian.h"
 
 namespace index_internal {
 namespace {
@@ -72,36 +73,16 @@ bool transfer(bool write, int handle, int64_t position, iovec* iov, int count, s
   }
 }
 
-inline int32_t get32(const uint8_t* p) {
-  return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
-                              uint32_t(p[3]) << 24);
-}
-inline int16_t get16(const uint8_t* p) {
-  return static_cast<int16_t>(uint16_t(p[0]) | uint16_t(p[1]) << 8);
-}
-inline void put32(uint8_t* p, int32_t v) {
-  uint32_t u = static_cast<uint32_t>(v);
-  p[0] = uint8_t(u);
-  p[1] = uint8_t(u >> 8);
-  p[2] = uint8_t(u >> 16);
-  p[3] = uint8_t(u >> 24);
-}
-inline void put16(uint8_t* p, int16_t v) {
-  uint16_t u = static_cast<uint16_t>(v);
-  p[0] = uint8_t(u);
-  p[1] = uint8_t(u >> 8);
-}
-
 void decode_head(const uint8_t* h, IndexNode* node) {
-  node->own_pos = get32(h);
-  node->used = get16(h + 4);
-  node->first_child = get32(h + 6);
+  node->own_pos = le_get32(h);
+  node->used = le_get16(h + 4);
+  node->first_child = le_get32(h + 6);
 }
 
 void encode_head(const IndexNode& node, uint8_t* h) {
-  put32(h, node.own_pos);
-  put16(h + 4, node.used);
-  put32(h + 6, node.first_child);
+  le_put32(h, node.own_pos);
+  le_put16(h + 4, node.used);
+  le_put32(h + 6, node.first_child);
 }
 
 // Reads the header block into the handle; any fault is a failed read at 0.
@@ -110,8 +91,8 @@ void header_read(IndexFile* file) {
   iovec iov[3] = {{head, sizeof head}, {file->root.entries, INDEX_AREA_BYTES}, {tail, sizeof tail}};
   if (!transfer(false, file->handle, 0, iov, 3, INDEX_HEADER_BYTES)) index_fatal(1, 0);
   decode_head(head, &file->root);
-  file->free_head = get32(tail);
-  file->levels = get16(tail + 4);
+  file->free_head = le_get32(tail);
+  file->levels = le_get16(tail + 4);
   if (file->levels < 1 || file->levels > INDEX_MAX_LEVELS ||
       !node_layout_ok(file->root, file_length(file->handle)))
     index_fatal(1, 0);
@@ -146,7 +127,7 @@ bool node_layout_ok(const IndexNode& node, int64_t length) {
     if (room > INDEX_KEY_MAX + 1) room = INDEX_KEY_MAX + 1;
     int end = key_end(area + off + 8, room);
     if (end < 0) return false;
-    if (!child_link_ok(get32(area + off), length)) return false;
+    if (!child_link_ok(le_get32(area + off), length)) return false;
     off += end + ENTRY_EXTRA;
   }
   return true;
@@ -190,8 +171,8 @@ void node_write(int handle, int32_t position, const IndexNode& node) {
 void header_write(const IndexFile& file) {
   uint8_t head[10], tail[6];
   encode_head(file.root, head);
-  put32(tail, file.free_head);
-  put16(tail + 4, file.levels);
+  le_put32(tail, file.free_head);
+  le_put16(tail + 4, file.levels);
   iovec iov[3] = {{head, sizeof head},
                   {const_cast<uint8_t*>(file.root.entries), INDEX_AREA_BYTES},
                   {tail, sizeof tail}};

@@ -8,21 +8,10 @@
 
 #include "index/index.h"
 #include "index/index_internal.h"
+#include "index/little_endian.h"
 
 namespace index_internal {
 namespace {
-
-inline int32_t get32(const uint8_t* p) {
-  return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
-                              uint32_t(p[3]) << 24);
-}
-inline void put32(uint8_t* p, int32_t v) {
-  uint32_t u = static_cast<uint32_t>(v);
-  p[0] = uint8_t(u);
-  p[1] = uint8_t(u >> 8);
-  p[2] = uint8_t(u >> 16);
-  p[3] = uint8_t(u >> 24);
-}
 
 inline void check_offset(const IndexNode& node, int offset) {
   if (offset < 0 || offset + ENTRY_EXTRA > node.used) node_broken(node);
@@ -46,12 +35,12 @@ int entry_len(const IndexNode& node, int offset) {
 
 int32_t entry_child(const IndexNode& node, int offset) {
   check_offset(node, offset);
-  return get32(node.entries + offset);
+  return le_get32(node.entries + offset);
 }
 
 void entry_set_child(IndexNode& node, int offset, int32_t child) {
   check_offset(node, offset);
-  put32(node.entries + offset, child);
+  le_put32(node.entries + offset, child);
 }
 
 const char* entry_key(const IndexNode& node, int offset) {
@@ -66,8 +55,8 @@ int32_t child_at(const IndexNode& node, int offset) {
 void entry_copy_out(const IndexNode& node, int offset, IndexEntry* entry) {
   int len = entry_len(node, offset);
   const uint8_t* p = node.entries + offset;
-  entry->child = get32(p);
-  entry->record_pos = get32(p + 4);
+  entry->child = le_get32(p);
+  entry->record_pos = le_get32(p + 4);
   std::memcpy(entry->key, p + 8, len - 8);
 }
 
@@ -76,8 +65,8 @@ void entry_insert(IndexNode& node, const IndexEntry& entry, int offset) {
   if (offset < 0 || offset > node.used || node.used + len > INDEX_AREA_BYTES) node_broken(node);
   uint8_t* p = node.entries + offset;
   std::memmove(p + len, p, node.used - offset);
-  put32(p, entry.child);
-  put32(p + 4, entry.record_pos);
+  le_put32(p, entry.child);
+  le_put32(p + 4, entry.record_pos);
   std::memcpy(p + 8, entry.key, len - 8);
   node.used = static_cast<int16_t>(node.used + len);
 }
