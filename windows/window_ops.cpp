@@ -21,8 +21,12 @@ void win_print_at(int row, int col, const char* text) {
 }
 
 void win_print_count_at(int row, int col, int count, const char* text) {
+  // Unlike win_print_at, the counted form keeps the output position.
+  ScreenContext& ctx = win_sys().active;
+  const uint16_t saved = ctx.out_pos;
   scr_print_count_at(screen_row(row), screen_col(col), cur().text_attr, count,
                      text);
+  ctx.out_pos = saved;
 }
 
 void win_print_centered(int row, const char* text) {

@@ -31,6 +31,41 @@ TEST(WinText, PrintAtCentredAndCounted) {
   EXPECT_EQ(screen_text(9, 11, 3), "xy ");
 }
 
+// Window operations that write keep the output position, except moving
+// it, blanking at a place and the clearing of whole rows.
+TEST(WinOutputPosition, WritersKeepItUnlessTheyClearARow) {
+  struct Case {
+    const char* name;
+    void (*op)();
+    int row, col;  // screen cell it ends on; 0: where it was (10, 17)
+  };
+  const Case cases[] = {
+      {"print_count_at", [] { win_print_count_at(2, 3, 3, "abc"); }, 0, 0},
+      {"blank", [] { win_blank(3, 0x4F); }, 0, 0},
+      {"clear_to_end_at", [] { win_clear_to_end_at(2, 5, 0x4F); }, 0, 0},
+      {"clear_to_end", [] { win_clear_to_end(0x4F); }, 0, 0},
+      {"hdivider", [] { win_hdivider(3); }, 0, 0},
+      {"vdivider", [] { win_vdivider(5); }, 0, 0},
+      {"frame_char", [] { win_frame_char(0, 0, BORDER_CROSS); }, 0, 0},
+      {"hline", [] { win_hline(2, 2, 4); }, 0, 0},
+      {"vline", [] { win_vline(2, 2, 3); }, 0, 0},
+      {"line_char", [] { win_line_char(1, 1, BORDER_CROSS); }, 0, 0},
+      {"clear_title", [] { win_clear_title(WIN_EDGE_TOP); }, 0, 0},
+      {"out_goto", [] { win_out_goto(2, 2); }, 7, 12},
+      {"blank_at", [] { win_blank_at(3, 2, 3, 0x4F); }, 8, 12},
+      {"clear_row", [] { win_clear_row(4); }, 9, 11},
+      {"delete_line", [] { win_delete_line(3); }, 13, 11},
+      {"insert_line", [] { win_insert_line(3); }, 8, 11},
+  };
+  for (const Case& c : cases) {
+    open_box();
+    win_out_goto(5, 7);
+    c.op();
+    const int row = c.row ? c.row : 10, col = c.row ? c.col : 17;
+    EXPECT_EQ(scr_active().out_pos, offset(row, col)) << c.name;
+  }
+}
+
 TEST(WinClear, BlanksTheInsideAndHomesEverything) {
   open_box();
   win_print_at(3, 3, "text");
