@@ -32,6 +32,18 @@ PcConfig mda_with_cursor(uint16_t shape) {
   return c;
 }
 
+// A Convertible answers no other display service: a VGA code must not be
+// taken from it.
+PcConfig convertible(uint8_t mode, uint16_t display) {
+  PcConfig c = pc_config_convertible_lcd();
+  c.mode = mode;
+  c.convertible_display = display;
+  c.display_code = 8;
+  c.table30_present = true;
+  c.table30_byte2 = 0;
+  return c;
+}
+
 PcConfig vga_on_a_cga_display() {
   PcConfig c = pc_config_cga();
   c.display_code = 2;
@@ -104,6 +116,13 @@ INSTANTIATE_TEST_SUITE_P(
                    0, 0, 25, 0xB800, 0x0607, 0x0607},
         DetectCase{"Table30Mono", with_table30(pc_config_mda(), 0, 0), 1, 0, 0,
                    25, 0xB000, 0x0B0C, 0x0B0C},
+        DetectCase{"ConvertibleCrt", convertible(3, 0x0000), 2, 3, 1, 25,
+                   0xB800, 0x0607, 0x0607},
+        DetectCase{"ConvertibleLcdMono", convertible(7, 0x5140), 1, 3, 0, 25,
+                   0xB000, 0x0B0C, 0x0B0C},
+        // Service 30h answers first: the VGA code and its rows are not used.
+        DetectCase{"Table30BeforeVga", with_table30(pc_config_vga(43), 1, 0x04),
+                   2, 3, 0, 25, 0xB800, 0x0607, 0x0607},
         DetectCase{"Table30Unused", with_table30(pc_config_cga(), 0xFF, 0), 2,
                    3, 1, 25, 0xB800, 0x0607, 0x0607}),
     [](const ::testing::TestParamInfo<DetectCase>& info) {

@@ -354,14 +354,31 @@ TEST(WindowInit, ClearsOrKeepsTheScreen) {
 }
 
 TEST(WindowInit, RepairsTheCursorShapeUnlessKept) {
-  PcConfig config = pc_config_vga();
-  config.cursor_shape = 0x0E0F;  // found at start-up: beyond the underline
-  pc_script_start(config, "");
-  win_init(0x70, 1, 1);
-  EXPECT_EQ(cur_get_shape(), 0x0E0F);
-  win_init(0x70, 1, 0);
-  EXPECT_EQ(cur_get_shape(), 0x0607);
-  EXPECT_EQ(win_current().cursor_shape, 0x0607);
+  struct Case {
+    const char* name;
+    PcConfig config;
+    uint16_t found;     // the BIOS cursor word at start-up
+    uint16_t repaired;  // after win_init with keep_cursor 0
+  };
+  const Case cases[] = {
+      {"BeyondTheUnderline", pc_config_vga(), 0x0E0F, 0x0607},
+      {"AboveTheUnderline", pc_config_vga(), 0x0506, 0x0506},
+      {"Hidden", pc_config_vga(), 0x2607, 0x0607},
+      {"MonoBelowLineTwelve", pc_config_mda(), 0x0607, 0x0B0C},
+      {"MonoBeyondTheUnderline", pc_config_mda(), 0x0C0D, 0x0B0C},
+      // Other than 25 rows: the underline becomes (height - 2) << 8.
+      {"Ega43Rows", pc_config_ega(false, 3, 43), 0x0607, 0x0600},
+  };
+  for (const Case& c : cases) {
+    PcConfig config = c.config;
+    config.cursor_shape = c.found;
+    pc_script_start(config, "");
+    win_init(0x70, 1, 1);
+    EXPECT_EQ(cur_get_shape(), c.found) << c.name;
+    win_init(0x70, 1, 0);
+    EXPECT_EQ(cur_get_shape(), c.repaired) << c.name;
+    EXPECT_EQ(win_current().cursor_shape, c.repaired) << c.name;
+  }
 }
 
 TEST(WindowInit, UsesAllRowsOfATallScreen) {
