@@ -374,7 +374,10 @@ TEST_P(IndexModel, AgreesWithTheMultimap) {
     EXPECT_GT(d.root_grows, 0);
     EXPECT_GT(d.merges, 0);
     EXPECT_GT(d.borrows, 0);
-    EXPECT_GT(d.root_absorbs, 0);
+    // A chosen target may grow a tree that never shrinks back to one level.
+    if (std::getenv("INDEX_MODEL_TARGET") == nullptr) {
+      EXPECT_GT(d.root_absorbs, 0);
+    }
   }
   std::remove(path.c_str());
 }
