@@ -4,9 +4,15 @@
 //   host_demo            the box and the key echo
 //   host_demo --measure  prints the bytes of a full repaint and of a
 //                        one-cell change, without a terminal
+//   host_demo --quit-file FILE
+//                        as the first, with a quit path that takes a while
+//                        (as writing an index back does) and then writes
+//                        "quit STATUS" into FILE
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "platform/machine.h"
 #include "platform/term_render.h"
@@ -55,6 +61,19 @@ void measure() {
               "no change: %zu bytes\n", full, one, none);
 }
 
+const char* quit_file = nullptr;
+
+void slow_quit(int status) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+  while (std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (std::FILE* f = std::fopen(quit_file, "w")) {
+    std::fprintf(f, "quit %d\n", status);
+    std::fclose(f);
+  }
+  pc_exit(status);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -62,7 +81,9 @@ int main(int argc, char** argv) {
     measure();
     return 0;
   }
+  if (argc > 2 && std::strcmp(argv[1], "--quit-file") == 0) quit_file = argv[2];
   pc_terminal_start("host_demo");
+  if (quit_file != nullptr) pc_on_quit(slow_quit);
   draw_box();
   std::string shown = "keys:";
   for (;;) {

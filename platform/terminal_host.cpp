@@ -6,7 +6,11 @@
 // Signals: SIGTERM, SIGHUP and SIGINT only note themselves (and wake the
 // main flow through a self-pipe); the next key wait or delay takes the quit
 // path with 128 + the signal number. A second one before that ends the
-// process at once, so a program that never waits can still be stopped.
+// process at once, so a program that never waits can still be stopped; but
+// not a hangup, which comes twice for one event (from the kernel and from
+// the shell), and nothing once the quit path is under way for a signal or
+// the end of input: that orderly shutdown writes the index back and must
+// not be cut short.
 // SIGWINCH repaints; SIGCONT re-enters raw mode. Crash signals put the
 // terminal back with async-signal-safe calls only and go on to the
 // previous action.
@@ -44,6 +48,7 @@ const int CRASH_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
 // Shared with the signal handlers.
 volatile sig_atomic_t g_raw = 0;  // the terminal is in our modes
 volatile sig_atomic_t g_quit_signal = 0;
+volatile sig_atomic_t g_leaving = 0;  // the quit path is under way
 volatile sig_atomic_t g_resized = 0;
 volatile sig_atomic_t g_continued = 0;
 int g_wake[2] = {-1, -1};
@@ -109,7 +114,8 @@ void wake_main_flow() {
 }
 
 void on_terminate(int signo) {
-  if (g_quit_signal != 0) {  // asked twice: no more waiting
+  if (g_leaving) return;
+  if (g_quit_signal != 0 && signo != SIGHUP) {  // asked twice: no more waiting
     restore_from_signal();
     _exit(128 + signo);
   }
@@ -233,6 +239,7 @@ void take_signal() {
   Terminal& t = term();
   if (g_quit_signal != 0 && !t.quit_taken) {
     t.quit_taken = true;
+    g_leaving = 1;
     pc_quit(128 + g_quit_signal);
   }
 }
@@ -266,7 +273,10 @@ int read_key() {
       keydec_pop(t.keys, &code);
       return code;
     }
-    if (t.end_of_input && !keydec_incomplete(t.keys)) return -1;
+    if (t.end_of_input && !keydec_incomplete(t.keys)) {
+      g_leaving = 1;  // the machine quits on it
+      return -1;
+    }
     present();
     wait_for_event(-1);
   }

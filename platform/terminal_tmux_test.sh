@@ -159,4 +159,28 @@ t kill-window -t main:2
 wait_file "$dir/rc5"
 case "$(cat "$dir/rc5")" in 0 | 129) ;; *) fail "run 5: exit status $(cat "$dir/rc5"), want 0 or 129" ;; esac
 
+# 7: the window of an interactive shell that runs it closes. The hangup
+# comes twice, from the kernel and from the shell, while the quit path
+# (slow here, as writing an index back is) already runs: it must finish.
+if command -v bash >/dev/null 2>&1; then
+  t new-window -d -t main:3 "env PS1='$ ' bash --norc --noprofile -i"
+  i=0
+  while [ "$i" -lt 200 ]; do
+    case "$(t capture-pane -p -t main:3.0)" in *'$'*) break ;; esac
+    sleep 0.05
+    i=$((i + 1))
+  done
+  t send-keys -t main:3.0 "$bin --quit-file $dir/quit7" Enter
+  i=0
+  while [ "$i" -lt 200 ]; do
+    case "$(t capture-pane -p -t main:3.0)" in *"host demo"*) break ;; esac
+    sleep 0.05
+    i=$((i + 1))
+  done
+  [ "$i" -lt 200 ] || fail "run 7: no box"
+  t kill-window -t main:3
+  wait_file "$dir/quit7"
+  case "$(cat "$dir/quit7")" in "quit 0" | "quit 129") ;; *) fail "run 7: $(cat "$dir/quit7")" ;; esac
+fi
+
 echo "PASS"
