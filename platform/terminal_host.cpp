@@ -119,7 +119,7 @@ void on_terminate(int signo) {
     restore_from_signal();
     _exit(128 + signo);
   }
-  g_quit_signal = signo;
+  if (g_quit_signal == 0) g_quit_signal = signo;  // the first one counts
   wake_main_flow();
 }
 
