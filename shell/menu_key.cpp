@@ -8,6 +8,8 @@ uint8_t last_key = 0;
 
 int menu_read_key() {
   int key = pc_getche();
+  // An extended key is read whole and matches no menu entry: left alone, its
+  // scan code would be taken as the next key (PgUp as I, Del as S).
   if (key == 0) {
     pc_getch();
     return 0;
