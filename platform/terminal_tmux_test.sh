@@ -12,51 +12,13 @@
 # Usage: terminal_tmux_test.sh path/to/host_demo
 set -u
 
-command -v tmux >/dev/null 2>&1 || { echo "SKIP: tmux not installed"; exit 77; }
 [ -x "${1:-}" ] || { echo "usage: $0 path/to/host_demo" >&2; exit 2; }
 bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 
-export LC_ALL=C.UTF-8
 sock="platform-tmux-$$-$(date +%s%N)"
 dir=$(mktemp -d)
 pane="main:0.0"
-t() { tmux -u -L "$sock" -f /dev/null "$@"; }
-cleanup() { t kill-server >/dev/null 2>&1; rm -rf "$dir"; }
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
-
-fail() {
-  echo "FAIL: $*"
-  echo "---- screen ----"
-  t capture-pane -p -t "$pane" 2>/dev/null
-  echo "----------------"
-  exit 1
-}
-
-screen() { t capture-pane -p -t "$pane"; }
-row() { screen | sed -n "$1p"; }
-
-# wait_for TEXT: until the pane shows TEXT, at most 10 seconds.
-wait_for() {
-  i=0
-  while [ "$i" -lt 200 ]; do
-    case "$(screen)" in *"$1"*) return 0 ;; esac
-    sleep 0.05
-    i=$((i + 1))
-  done
-  fail "timed out waiting for \"$1\""
-}
-
-# wait_file FILE: until FILE exists and is not empty, at most 10 seconds.
-wait_file() {
-  i=0
-  while [ "$i" -lt 200 ]; do
-    [ -s "$1" ] && return 0
-    sleep 0.05
-    i=$((i + 1))
-  done
-  fail "timed out waiting for $1"
-}
+. "$(dirname "$0")/../tools/tmux_test_lib.sh"
 
 alternate() { t display-message -p -t "$pane" '#{alternate_on}'; }
 
@@ -148,13 +110,7 @@ expect_restored 4 0
 # 5: the terminal goes away under it (its window closes): it ends at once,
 # as at the end of input (0) or, when the hangup signal comes first, 129.
 t new-window -d -t main:2 "sh -c 'trap \"\" HUP; $bin; echo \$? > $dir/rc5'"
-i=0
-while [ "$i" -lt 200 ]; do
-  case "$(t capture-pane -p -t main:2.0)" in *"host demo"*) break ;; esac
-  sleep 0.05
-  i=$((i + 1))
-done
-[ "$i" -lt 200 ] || fail "run 5: no box"
+wait_shown main:2.0 "host demo"
 t kill-window -t main:2
 wait_file "$dir/rc5"
 case "$(cat "$dir/rc5")" in 0 | 129) ;; *) fail "run 5: exit status $(cat "$dir/rc5"), want 0 or 129" ;; esac
@@ -164,20 +120,9 @@ case "$(cat "$dir/rc5")" in 0 | 129) ;; *) fail "run 5: exit status $(cat "$dir/
 # (slow here, as writing an index back is) already runs: it must finish.
 if command -v bash >/dev/null 2>&1; then
   t new-window -d -t main:3 "env PS1='$ ' bash --norc --noprofile -i"
-  i=0
-  while [ "$i" -lt 200 ]; do
-    case "$(t capture-pane -p -t main:3.0)" in *'$'*) break ;; esac
-    sleep 0.05
-    i=$((i + 1))
-  done
+  wait_shown main:3.0 '$'
   t send-keys -t main:3.0 "$bin --quit-file $dir/quit7" Enter
-  i=0
-  while [ "$i" -lt 200 ]; do
-    case "$(t capture-pane -p -t main:3.0)" in *"host demo"*) break ;; esac
-    sleep 0.05
-    i=$((i + 1))
-  done
-  [ "$i" -lt 200 ] || fail "run 7: no box"
+  wait_shown main:3.0 "host demo"
   t kill-window -t main:3
   wait_file "$dir/quit7"
   case "$(cat "$dir/quit7")" in "quit 0" | "quit 129") ;; *) fail "run 7: $(cat "$dir/quit7")" ;; esac

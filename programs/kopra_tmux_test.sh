@@ -5,52 +5,19 @@
 # Usage: kopra_tmux_test.sh path/to/kopra
 set -u
 
-command -v tmux >/dev/null 2>&1 || { echo "SKIP: tmux not installed"; exit 77; }
 [ -x "${1:-}" ] || { echo "usage: $0 path/to/kopra" >&2; exit 2; }
 bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 
 sock="kopra-tmux-test-$$"
 dir=$(mktemp -d)
 pane="main:0.0"
-t() { tmux -L "$sock" "$@"; }
-cleanup() { t kill-server >/dev/null 2>&1; rm -rf "$dir"; }
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
-
-fail() {
-  echo "FAIL: $*"
-  echo "---- screen ----"
-  t capture-pane -p -t "$pane" 2>/dev/null
-  echo "----------------"
-  exit 1
-}
-
-screen() { t capture-pane -p -t "$pane" 2>/dev/null; }
-row() { screen | sed -n "$1p"; }
+. "$(dirname "$0")/../tools/tmux_test_lib.sh"
 
 # rep TEXT N: TEXT N times.
 rep() {
   r="" i=0
   while [ "$i" -lt "$2" ]; do r="$r$1"; i=$((i + 1)); done
   printf '%s' "$r"
-}
-
-# wait_for TEXT [GONE]: until the pane shows TEXT (and no longer shows GONE),
-# at most 10 seconds.
-wait_for() {
-  i=0
-  while [ "$i" -lt 200 ]; do
-    s=$(screen)
-    case "$s" in
-      *"$1"*)
-        if [ -z "${2:-}" ]; then return 0; fi
-        case "$s" in *"$2"*) ;; *) return 0 ;; esac ;;
-    esac
-    t has-session -t main 2>/dev/null || fail "the pane went away"
-    sleep 0.05
-    i=$((i + 1))
-  done
-  fail "waited for \"$1\"${2:+ without \"$2\"}"
 }
 
 # expect_row N TEXT: screen row N reads TEXT (trailing blanks aside).
@@ -61,7 +28,7 @@ expect_row() {
 
 key() { t send-keys -t "$pane" "$@"; }
 
-t -f /dev/null new-session -d -s main -x 80 -y 25 -c "$dir" "env PS1='$ ' sh" \
+t new-session -d -s main -x 80 -y 25 -c "$dir" "env PS1='$ ' sh" \
   || fail "tmux did not start"
 t set-option -t main status off >/dev/null
 wait_for '$'
