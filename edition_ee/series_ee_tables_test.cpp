@@ -2,20 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "valuation/redemption_table_testing.h"
 
 namespace {
-
-std::string money(float v)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", v);
-    return text;
-}
 
 // Issue year (two digits) and month of the month `back` months before the
 // redemption month of table index k (May 1991 + k).
@@ -48,20 +40,7 @@ TEST(SeriesEETables, ReferenceRowsHoldTheirFigures)
 
 TEST(SeriesEETables, SixTablesOf144RowsInIssueOrder)
 {
-    for (int k = 0; k < REDEMPTION_TABLE_COUNT; ++k) {
-        const RedemptionTable table = redemption_table(series_ee_tables, table_key(k));
-        ASSERT_EQ(table.row_count, 144);
-        EXPECT_EQ(table.rows, series_ee_tables.rows + 144 * k);
-        for (int i = 0; i < table.row_count; ++i) {
-            ASSERT_EQ(table.rows[i].issue_year, 91 - i / 12) << "table " << k + 1 << " row " << i;
-            ASSERT_EQ(table.rows[i].issue_month, 12 - i % 12) << "table " << k + 1 << " row " << i;
-        }
-        const RedemptionEntry* r = table.rows;
-        EXPECT_TRUE(r[0].issue_year == 91 && r[0].issue_month == 12);
-        EXPECT_TRUE(r[11].issue_year == 91 && r[11].issue_month == 1);
-        EXPECT_TRUE(r[12].issue_year == 90 && r[12].issue_month == 12);
-        EXPECT_TRUE(r[143].issue_year == 80 && r[143].issue_month == 1);
-    }
+    expect_issue_order(series_ee_tables, 91);
 }
 
 TEST(SeriesEETables, NotRedeemableInTheFirstSixMonths)
@@ -102,11 +81,8 @@ TEST(SeriesEETables, NeighbouringTablesDifferIn42To44RowsAndNoValueFalls)
         const int changed = rows_changed(series_ee_tables, k);
         EXPECT_GE(changed, 42) << "tables " << k + 1 << " and " << k + 2;
         EXPECT_LE(changed, 44) << "tables " << k + 1 << " and " << k + 2;
-        for (int i = 0; i < 144; ++i)
-            ASSERT_LE(series_ee_tables.rows[144 * k + i].value,
-                      series_ee_tables.rows[144 * (k + 1) + i].value)
-                << "row " << i << " tables " << k + 1 << " and " << k + 2;
     }
+    expect_no_value_falls(series_ee_tables);
 }
 
 TEST(SeriesEETables, SeventyFiveDollarBondOfJanuary1980InMay1991)
@@ -118,17 +94,7 @@ TEST(SeriesEETables, SeventyFiveDollarBondOfJanuary1980InMay1991)
 TEST(SeriesEETables, CompiledRowsAreTheDataFile)
 {
     const auto rows = read_data_file(std::string(KOPRA_SOURCE_DIR) + "/edition_ee/data/series_ee.tsv");
-    ASSERT_EQ(rows.size(), 144u);
-    for (int k = 0; k < REDEMPTION_TABLE_COUNT; ++k) {
-        const RedemptionTable table = redemption_table(series_ee_tables, table_key(k));
-        for (int i = 0; i < 144; ++i) {
-            const DataFileRow& row = rows[i];
-            ASSERT_EQ(table.rows[i].issue_year, row.year - 1900) << i;
-            ASSERT_EQ(table.rows[i].issue_month, row.month) << i;
-            ASSERT_EQ(table.rows[i].value, std::strtof(row.values[k].c_str(), nullptr))
-                << row.year << "/" << row.month << " table " << k + 1;
-        }
-    }
+    expect_rows_are_data_file(series_ee_tables, rows);
 }
 
 }  // namespace

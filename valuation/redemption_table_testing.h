@@ -1,7 +1,11 @@
-// Test helpers for the compiled-in tables: reading an edition's data file
-// and the per-table figures the stated facts are about. Tests only.
+// Test helpers for the compiled-in tables: reading an edition's data file,
+// the per-table figures the stated facts are about, and the checks that
+// hold alike for every edition. Tests only.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -55,4 +59,63 @@ inline int rows_changed(const RedemptionTableSet& tables, int first_index)
     for (int i = 0; i < a.row_count; ++i)
         changed += a.rows[i].value != b.rows[i].value;
     return changed;
+}
+
+// A money figure as the reports print it.
+inline std::string money(float v)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", v);
+    return text;
+}
+
+// Every table holds one row per issue month, from December of last_year
+// down to January of the edition's first year.
+inline void expect_issue_order(const RedemptionTableSet& tables, int last_year)
+{
+    const int n = tables.rows_per_table;
+    const int first_year = last_year - n / 12 + 1;
+    for (int k = 0; k < REDEMPTION_TABLE_COUNT; ++k) {
+        const RedemptionTable table = redemption_table(tables, table_key(k));
+        ASSERT_EQ(table.row_count, n);
+        EXPECT_EQ(table.rows, tables.rows + n * k);
+        for (int i = 0; i < table.row_count; ++i) {
+            ASSERT_EQ(table.rows[i].issue_year, last_year - i / 12) << "table " << k + 1 << " row " << i;
+            ASSERT_EQ(table.rows[i].issue_month, 12 - i % 12) << "table " << k + 1 << " row " << i;
+        }
+        const RedemptionEntry* r = table.rows;
+        EXPECT_TRUE(r[0].issue_year == last_year && r[0].issue_month == 12);
+        EXPECT_TRUE(r[11].issue_year == last_year && r[11].issue_month == 1);
+        EXPECT_TRUE(r[12].issue_year == last_year - 1 && r[12].issue_month == 12);
+        EXPECT_TRUE(r[n - 1].issue_year == first_year && r[n - 1].issue_month == 1);
+    }
+}
+
+// No row's value falls from one redemption month to the next.
+inline void expect_no_value_falls(const RedemptionTableSet& tables)
+{
+    const int n = tables.rows_per_table;
+    for (int k = 0; k + 1 < REDEMPTION_TABLE_COUNT; ++k)
+        for (int i = 0; i < n; ++i)
+            ASSERT_LE(tables.rows[n * k + i].value, tables.rows[n * (k + 1) + i].value)
+                << "row " << i << " tables " << k + 1 << " and " << k + 2;
+}
+
+// The compiled rows are those of the data file, each value the nearest
+// single to its two-decimal amount.
+inline void expect_rows_are_data_file(const RedemptionTableSet& tables,
+                                      const std::vector<DataFileRow>& rows)
+{
+    const int n = tables.rows_per_table;
+    ASSERT_EQ(rows.size(), size_t(n));
+    for (int k = 0; k < REDEMPTION_TABLE_COUNT; ++k) {
+        const RedemptionTable table = redemption_table(tables, table_key(k));
+        for (int i = 0; i < n; ++i) {
+            const DataFileRow& row = rows[i];
+            ASSERT_EQ(table.rows[i].issue_year, row.year - 1900) << i;
+            ASSERT_EQ(table.rows[i].issue_month, row.month) << i;
+            ASSERT_EQ(table.rows[i].value, std::strtof(row.values[k].c_str(), nullptr))
+                << row.year << "/" << row.month << " table " << k + 1;
+        }
+    }
 }

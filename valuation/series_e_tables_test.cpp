@@ -3,20 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "valuation/redemption_table_testing.h"
 
 namespace {
-
-std::string money(float v)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", v);
-    return text;
-}
 
 TEST(SeriesETables, ReferenceRowsHoldTheirFigures)
 {
@@ -40,20 +32,7 @@ TEST(SeriesETables, ReferenceRowsHoldTheirFigures)
 
 TEST(SeriesETables, SixTablesOf480RowsInIssueOrder)
 {
-    for (int k = 0; k < REDEMPTION_TABLE_COUNT; ++k) {
-        const RedemptionTable table = redemption_table(series_e_tables, table_key(k));
-        ASSERT_EQ(table.row_count, 480);
-        EXPECT_EQ(table.rows, series_e_tables.rows + 480 * k);
-        for (int i = 0; i < table.row_count; ++i) {
-            ASSERT_EQ(table.rows[i].issue_year, 80 - i / 12) << "table " << k + 1 << " row " << i;
-            ASSERT_EQ(table.rows[i].issue_month, 12 - i % 12) << "table " << k + 1 << " row " << i;
-        }
-        const RedemptionEntry* r = table.rows;
-        EXPECT_TRUE(r[0].issue_year == 80 && r[0].issue_month == 12);
-        EXPECT_TRUE(r[11].issue_year == 80 && r[11].issue_month == 1);
-        EXPECT_TRUE(r[12].issue_year == 79 && r[12].issue_month == 12);
-        EXPECT_TRUE(r[479].issue_year == 41 && r[479].issue_month == 1);
-    }
+    expect_issue_order(series_e_tables, 80);
 }
 
 TEST(SeriesETables, RepeatedRowsBeforeAndAfterTheSeries)
@@ -85,10 +64,7 @@ TEST(SeriesETables, SmallestAndLargestValueAndNoValueFalls)
         all, all + n, [](const RedemptionEntry& a, const RedemptionEntry& b) { return a.value < b.value; });
     EXPECT_EQ(low->value, 42.01f);
     EXPECT_EQ(high->value, 166.61f);
-    for (int k = 0; k + 1 < REDEMPTION_TABLE_COUNT; ++k)
-        for (int i = 0; i < 480; ++i)
-            ASSERT_LE(all[480 * k + i].value, all[480 * (k + 1) + i].value)
-                << "row " << i << " tables " << k + 1 << " and " << k + 2;
+    expect_no_value_falls(series_e_tables);
 }
 
 TEST(SeriesETables, TenThousandDollarBondOfMay1941)
@@ -102,18 +78,7 @@ TEST(SeriesETables, TenThousandDollarBondOfMay1941)
 TEST(SeriesETables, CompiledRowsAreTheDataFile)
 {
     const auto rows = read_data_file(std::string(KOPRA_SOURCE_DIR) + "/valuation/data/series_e.tsv");
-    ASSERT_EQ(rows.size(), 480u);
-    for (int k = 0; k < REDEMPTION_TABLE_COUNT; ++k) {
-        const RedemptionTable table = redemption_table(series_e_tables, table_key(k));
-        for (int i = 0; i < 480; ++i) {
-            const DataFileRow& row = rows[i];
-            ASSERT_EQ(table.rows[i].issue_year, row.year - 1900) << i;
-            ASSERT_EQ(table.rows[i].issue_month, row.month) << i;
-            // the nearest single to the two-decimal amount
-            ASSERT_EQ(table.rows[i].value, std::strtof(row.values[k].c_str(), nullptr))
-                << row.year << "/" << row.month << " table " << k + 1;
-        }
-    }
+    expect_rows_are_data_file(series_e_tables, rows);
     for (const DataFileRow& row : rows)
         EXPECT_TRUE(row.provenance == "derived" || row.provenance.rfind("reference", 0) == 0)
             << row.year << "/" << row.month << ": " << row.provenance;
