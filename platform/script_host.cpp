@@ -99,8 +99,7 @@ int pc_script_run(void (*body)()) {
 size_t pc_script_keys_left() { return script().keys.size(); }
 
 namespace {
-const uint8_t* screen_cell(int row, int col) {
-  const PcDisplay d = pc_display();
+const uint8_t* screen_cell(const PcDisplay& d, int row, int col) {
   if (row < 1 || row > d.rows || col < 1 || col > d.cols) return nullptr;
   return d.cells + ((row - 1) * d.cols + (col - 1)) * 2;
 }
@@ -110,7 +109,7 @@ std::string pc_screen_row_text(int row) {
   const PcDisplay d = pc_display();
   std::string text;
   for (int col = 1; col <= d.cols; ++col) {
-    const uint8_t* cell = screen_cell(row, col);
+    const uint8_t* cell = screen_cell(d, row, col);
     if (cell == nullptr) break;
     text += cp437_utf8(cell[0]);
   }
@@ -118,12 +117,12 @@ std::string pc_screen_row_text(int row) {
 }
 
 uint8_t pc_screen_char(int row, int col) {
-  const uint8_t* cell = screen_cell(row, col);
+  const uint8_t* cell = screen_cell(pc_display(), row, col);
   return cell ? cell[0] : 0;
 }
 
 uint8_t pc_screen_attr(int row, int col) {
-  const uint8_t* cell = screen_cell(row, col);
+  const uint8_t* cell = screen_cell(pc_display(), row, col);
   return cell ? cell[1] : 0;
 }
 
