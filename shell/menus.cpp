@@ -41,13 +41,9 @@ void entry_menu(const Edition&) {
     int key = menu_read_key();
     menu_set_last_key(uint8_t(key));
     win_close();
-    switch (key) {
-      case KEY_ESC: return;
-      case 'B': break;  // bond entry dialog: not built yet
-      case 'X': break;  // deleting a bond: not built yet
-      case 'U': break;  // updating a bond: not built yet
-      default: break;
-    }
+    if (key == KEY_ESC) return;
+    // B, X and U (entering, deleting and updating a bond) act here once
+    // their dialogs exist; until then, like any other key, they redraw.
   }
 }
 
@@ -61,19 +57,8 @@ void reports_menu(const Edition&) {
   menu_set_last_key(uint8_t(key));
   win_close();
   scr_print_at(12, 34, SHELL_NOTICE_ATTR, "THINKING");
-  switch (key) {
-    case 'A':
-      win_clear();
-      // single-bond report: not built yet
-      win_clear();
-      break;
-    case 'B':
-      // sort pass, all-bonds report and closing the sort index: not built yet
-      win_clear();
-      break;
-    default:
-      // No window is open: this clears the whole base screen.
-      win_clear();
-      break;
-  }
+  // A (a clear, then the single-bond report) and B (the sort pass, the
+  // all-bonds report, closing the sort index) act here once they exist.
+  // No window is open: this clears the whole base screen.
+  win_clear();
 }
