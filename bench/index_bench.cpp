@@ -31,7 +31,8 @@
 namespace {
 
 enum Phase { INSERT, FIND, WALK, DELETE, CLOSE, PHASES };
-const char* const phase_names[PHASES] = {"insert", "find", "walk", "delete half", "close"};
+const char* const phase_names[PHASES] = {"insert", "find", "walk",
+                                         "delete half", "close"};
 
 struct Result {
   double seconds[PHASES];
@@ -87,8 +88,10 @@ std::vector<long> shuffled(long n, uint32_t seed) {
   return order;
 }
 
-void run_ours(const std::vector<Key>& keys, const std::vector<long>& order, Result* r) {
-  std::string path = scratch_dir() + "/index_bench_" + std::to_string(getpid()) + ".idx";
+void run_ours(const std::vector<Key>& keys, const std::vector<long>& order,
+              Result* r) {
+  std::string path =
+      scratch_dir() + "/index_bench_" + std::to_string(getpid()) + ".idx";
   IndexFile f;
   IndexEntry e;
   std::memset(&e, 0, sizeof e);
@@ -128,8 +131,10 @@ void sql_ok(int rc, sqlite3* db) {
   }
 }
 
-void run_sqlite(const std::vector<Key>& keys, const std::vector<long>& order, Result* r) {
-  std::string path = scratch_dir() + "/index_bench_" + std::to_string(getpid()) + ".db";
+void run_sqlite(const std::vector<Key>& keys, const std::vector<long>& order,
+                Result* r) {
+  std::string path =
+      scratch_dir() + "/index_bench_" + std::to_string(getpid()) + ".db";
   std::remove(path.c_str());
   long n = static_cast<long>(keys.size());
   Clock c;
@@ -137,14 +142,21 @@ void run_sqlite(const std::vector<Key>& keys, const std::vector<long>& order, Re
   sql_ok(sqlite3_open(path.c_str(), &db), db);
   sql_ok(sqlite3_exec(db,
                       "PRAGMA synchronous=OFF; PRAGMA journal_mode=OFF;"
-                      "CREATE TABLE bonds(key TEXT, rec INTEGER); CREATE INDEX bonds_key ON bonds(key);"
+                      "CREATE TABLE bonds(key TEXT, rec INTEGER); CREATE INDEX "
+                      "bonds_key ON bonds(key);"
                       "BEGIN;",
                       nullptr, nullptr, nullptr),
          db);
   sqlite3_stmt *ins, *sel, *del;
-  sql_ok(sqlite3_prepare_v2(db, "INSERT INTO bonds VALUES(?1, ?2)", -1, &ins, nullptr), db);
-  sql_ok(sqlite3_prepare_v2(db, "SELECT rec FROM bonds WHERE key = ?1 LIMIT 1", -1, &sel, nullptr), db);
-  sql_ok(sqlite3_prepare_v2(db, "DELETE FROM bonds WHERE key = ?1 AND rec = ?2", -1, &del, nullptr), db);
+  sql_ok(sqlite3_prepare_v2(db, "INSERT INTO bonds VALUES(?1, ?2)", -1, &ins,
+                            nullptr),
+         db);
+  sql_ok(sqlite3_prepare_v2(db, "SELECT rec FROM bonds WHERE key = ?1 LIMIT 1",
+                            -1, &sel, nullptr),
+         db);
+  sql_ok(sqlite3_prepare_v2(db, "DELETE FROM bonds WHERE key = ?1 AND rec = ?2",
+                            -1, &del, nullptr),
+         db);
   for (long i = 0; i < n; ++i) {
     sqlite3_bind_text(ins, 1, keys[i].data(), 12, SQLITE_STATIC);
     sqlite3_bind_int(ins, 2, static_cast<int>(i * 25));
@@ -159,8 +171,11 @@ void run_sqlite(const std::vector<Key>& keys, const std::vector<long>& order, Re
   }
   c.lap(r, FIND);
   sqlite3_stmt* walk;
-  sql_ok(sqlite3_prepare_v2(db, "SELECT key, rec FROM bonds ORDER BY key", -1, &walk, nullptr), db);
-  while (sqlite3_step(walk) == SQLITE_ROW) r->checked += sqlite3_column_bytes(walk, 0) == 12;
+  sql_ok(sqlite3_prepare_v2(db, "SELECT key, rec FROM bonds ORDER BY key", -1,
+                            &walk, nullptr),
+         db);
+  while (sqlite3_step(walk) == SQLITE_ROW)
+    r->checked += sqlite3_column_bytes(walk, 0) == 12;
   sqlite3_finalize(walk);
   c.lap(r, WALK);
   for (long j = 0; j < n; j += 2) {
@@ -181,11 +196,13 @@ void run_sqlite(const std::vector<Key>& keys, const std::vector<long>& order, Re
   std::remove(path.c_str());
 }
 
-void run_multimap(const std::vector<Key>& keys, const std::vector<long>& order, Result* r) {
+void run_multimap(const std::vector<Key>& keys, const std::vector<long>& order,
+                  Result* r) {
   long n = static_cast<long>(keys.size());
   Clock c;
   auto* m = new std::multimap<std::string, int32_t>;
-  for (long i = 0; i < n; ++i) m->emplace(std::string(keys[i].data(), 12), static_cast<int32_t>(i * 25));
+  for (long i = 0; i < n; ++i)
+    m->emplace(std::string(keys[i].data(), 12), static_cast<int32_t>(i * 25));
   c.lap(r, INSERT);
   std::string k(12, ' ');
   for (long i : order) {
@@ -219,7 +236,8 @@ void run_nothing(const std::vector<Key>&, const std::vector<long>&, Result* r) {
   for (int p = 0; p < PHASES; ++p) c.lap(r, static_cast<Phase>(p));
 }
 
-using Engine = void (*)(const std::vector<Key>&, const std::vector<long>&, Result*);
+using Engine = void (*)(const std::vector<Key>&, const std::vector<long>&,
+                        Result*);
 
 // Runs one engine in a child process; the parent gets its figures and peak
 // memory.
@@ -243,7 +261,8 @@ Result measure(Engine engine, long n) {
   int status = 0;
   struct rusage ru;
   wait4(pid, &status, 0, &ru);
-  if (got != static_cast<ssize_t>(sizeof r) || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+  if (got != static_cast<ssize_t>(sizeof r) || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0) {
     std::fprintf(stderr, "index_bench: a run failed\n");
     std::exit(2);
   }
@@ -263,8 +282,10 @@ int main(int argc, char** argv) {
   std::vector<long> sizes;
   for (int i = 1; i < argc; ++i) sizes.push_back(std::atol(argv[i]));
   if (sizes.empty()) sizes = {10000, 100000, 1000000};
-  std::printf("index_bench: 12-letter random keys, random order, duplicates allowed; files in %s\n",
-              scratch_dir().c_str());
+  std::printf(
+      "index_bench: 12-letter random keys, random order, duplicates allowed; "
+      "files in %s\n",
+      scratch_dir().c_str());
   for (long n : sizes) {
     Result base = measure(run_nothing, n);
     Result ours = measure(run_ours, n);
@@ -272,22 +293,30 @@ int main(int argc, char** argv) {
     Result mm = measure(run_multimap, n);
     long want = n + n + (n + 1) / 2;
     if (ours.checked != want || sql.checked != want || mm.checked != want)
-      std::printf("  WARNING: work not all done (ours %ld, sqlite %ld, multimap %ld of %ld)\n", ours.checked,
-                  sql.checked, mm.checked, want);
+      std::printf(
+          "  WARNING: work not all done (ours %ld, sqlite %ld, multimap %ld of "
+          "%ld)\n",
+          ours.checked, sql.checked, mm.checked, want);
     std::printf("\n%ld keys\n", n);
-    std::printf("  %-12s %11s %11s %11s %9s %9s %13s %13s\n", "phase", "ours s", "sqlite s", "multimap s",
-                "ours/sql", "ours/mm", "ours sys/op", "sqlite sys/op");
+    std::printf("  %-12s %11s %11s %11s %9s %9s %13s %13s\n", "phase", "ours s",
+                "sqlite s", "multimap s", "ours/sql", "ours/mm", "ours sys/op",
+                "sqlite sys/op");
     for (int p = 0; p < PHASES; ++p) {
       double ops = p == DELETE ? (n + 1) / 2 : p == CLOSE ? 1 : n;
-      std::printf("  %-12s %11.4f %11.4f %11.4f %9.2f %9.2f %13.2f %13.2f\n", phase_names[p], ours.seconds[p],
-                  sql.seconds[p], mm.seconds[p], sql.seconds[p] > 0 ? ours.seconds[p] / sql.seconds[p] : 0,
-                  mm.seconds[p] > 0 ? ours.seconds[p] / mm.seconds[p] : 0, ours.syscalls[p] / ops,
-                  sql.syscalls[p] / ops);
+      std::printf("  %-12s %11.4f %11.4f %11.4f %9.2f %9.2f %13.2f %13.2f\n",
+                  phase_names[p], ours.seconds[p], sql.seconds[p],
+                  mm.seconds[p],
+                  sql.seconds[p] > 0 ? ours.seconds[p] / sql.seconds[p] : 0,
+                  mm.seconds[p] > 0 ? ours.seconds[p] / mm.seconds[p] : 0,
+                  ours.syscalls[p] / ops, sql.syscalls[p] / ops);
     }
-    std::printf("  %-12s %11.4f %11.4f %11.4f %9.2f %9.2f\n", "total", total(ours), total(sql), total(mm),
-                total(ours) / total(sql), total(ours) / total(mm));
-    std::printf("  peak memory (KiB): ours %ld, sqlite %ld, multimap %ld; the keys alone %ld\n", ours.max_rss_kb,
-                sql.max_rss_kb, mm.max_rss_kb, base.max_rss_kb);
+    std::printf("  %-12s %11.4f %11.4f %11.4f %9.2f %9.2f\n", "total",
+                total(ours), total(sql), total(mm), total(ours) / total(sql),
+                total(ours) / total(mm));
+    std::printf(
+        "  peak memory (KiB): ours %ld, sqlite %ld, multimap %ld; the keys "
+        "alone %ld\n",
+        ours.max_rss_kb, sql.max_rss_kb, mm.max_rss_kb, base.max_rss_kb);
   }
   return 0;
 }

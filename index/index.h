@@ -15,17 +15,18 @@
 
 constexpr short INDEX_END = -2;
 
-constexpr int INDEX_NODE_BYTES = 1024;    // a node block on disk
-constexpr int INDEX_HEADER_BYTES = 1030;  // root node, free-list head, level count
-constexpr int INDEX_AREA_BYTES = 1014;    // entry area of a node
-constexpr int INDEX_KEY_MAX = 99;         // longest key in characters
-constexpr int INDEX_MAX_LEVELS = 8;       // deepest tree; also the cache size
+constexpr int INDEX_NODE_BYTES = 1024;  // a node block on disk
+constexpr int INDEX_HEADER_BYTES =
+    1030;  // root node, free-list head, level count
+constexpr int INDEX_AREA_BYTES = 1014;  // entry area of a node
+constexpr int INDEX_KEY_MAX = 99;       // longest key in characters
+constexpr int INDEX_MAX_LEVELS = 8;     // deepest tree; also the cache size
 
 // One node. Its entry area holds entries packed from offset 0:
 // child (4), record position (4), key bytes and a NUL.
 struct IndexNode {
-  int32_t own_pos;      // the block's position in the file; -1: empty cache slot
-  int16_t used;         // bytes used in the entry area
+  int32_t own_pos;  // the block's position in the file; -1: empty cache slot
+  int16_t used;     // bytes used in the entry area
   int32_t first_child;  // subtree of keys before the first entry; -1 in a leaf
   uint8_t entries[INDEX_AREA_BYTES];
 };
@@ -40,7 +41,7 @@ struct IndexEntry {
 
 struct IndexPathSlot {
   int32_t node_pos;  // node on the way down at this level
-  int16_t offset;    // entry followed, or the current entry; -1: before the first
+  int16_t offset;  // entry followed, or the current entry; -1: before the first
 };
 
 // The handle of an open index file, owned by the caller.
@@ -50,7 +51,7 @@ struct IndexFile {
   short level;       // level of the current position, 0 being the root
   short duplicates;  // 1: equal keys allowed; fixed at open or create
   IndexPathSlot path[INDEX_MAX_LEVELS];
-  IndexNode root;    // root, free_head and levels mirror the header block
+  IndexNode root;  // root, free_head and levels mirror the header block
   int32_t free_head;
   short levels;
 };

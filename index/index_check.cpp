@@ -36,7 +36,9 @@ struct Checker {
     return false;
   }
 
-  long block_count() const { return (static_cast<long>(bytes.size()) - HEADER) / BLOCK; }
+  long block_count() const {
+    return (static_cast<long>(bytes.size()) - HEADER) / BLOCK;
+  }
 
   std::optional<long> block_index(int32_t pos) const {
     if (pos < HEADER || (pos - HEADER) % BLOCK != 0) return std::nullopt;
@@ -51,33 +53,46 @@ struct Checker {
   }
 
   // lo/hi: the range the parent allows (null: open).
-  bool node(long at, const unsigned char* p, int depth, const std::string* lo, const std::string* hi) {
+  bool node(long at, const unsigned char* p, int depth, const std::string* lo,
+            const std::string* hi) {
     std::string where = "node at " + std::to_string(at);
     ++nodes;
     int used = le_get16(p + 4);
     int32_t first = le_get32(p + 6);
-    if (at != 0 && le_get32(p) != at) return fail(where + ": own position " + std::to_string(le_get32(p)));
-    if (used < 0 || used > AREA) return fail(where + ": bytes used " + std::to_string(used));
-    if (at != 0 && used == 0) return fail(where + ": empty node below the root");
+    if (at != 0 && le_get32(p) != at)
+      return fail(where + ": own position " + std::to_string(le_get32(p)));
+    if (used < 0 || used > AREA)
+      return fail(where + ": bytes used " + std::to_string(used));
+    if (at != 0 && used == 0)
+      return fail(where + ": empty node below the root");
     std::vector<Entry> list;
     const unsigned char* area = p + 10;
     for (int off = 0; off < used;) {
-      if (used - off < 9) return fail(where + ": entry at " + std::to_string(off) + " runs past bytes used");
+      if (used - off < 9)
+        return fail(where + ": entry at " + std::to_string(off) +
+                    " runs past bytes used");
       const unsigned char* k = area + off + 8;
       int room = used - off - 8;
       const void* nul = std::memchr(k, 0, room);
-      if (nul == nullptr) return fail(where + ": key at " + std::to_string(off) + " has no end");
+      if (nul == nullptr)
+        return fail(where + ": key at " + std::to_string(off) + " has no end");
       int len = static_cast<int>(static_cast<const unsigned char*>(nul) - k);
-      if (len > 99) return fail(where + ": key at " + std::to_string(off) + " longer than 99");
-      list.push_back({le_get32(area + off), std::string(reinterpret_cast<const char*>(k), len)});
+      if (len > 99)
+        return fail(where + ": key at " + std::to_string(off) +
+                    " longer than 99");
+      list.push_back({le_get32(area + off),
+                      std::string(reinterpret_cast<const char*>(k), len)});
       off += len + 9;
     }
     entries += static_cast<long>(list.size());
     for (size_t i = 0; i < list.size(); ++i) {
       if (i > 0 && !in_order(list[i - 1].key, list[i].key))
-        return fail(where + ": keys out of order at entry " + std::to_string(i));
-      if (lo && !in_order(*lo, list[i].key)) return fail(where + ": key below its parent's range");
-      if (hi && !in_order(list[i].key, *hi)) return fail(where + ": key above its parent's range");
+        return fail(where + ": keys out of order at entry " +
+                    std::to_string(i));
+      if (lo && !in_order(*lo, list[i].key))
+        return fail(where + ": key below its parent's range");
+      if (hi && !in_order(list[i].key, *hi))
+        return fail(where + ": key above its parent's range");
     }
     bool leaf = depth == levels - 1;
     std::vector<int32_t> children = {first};
@@ -85,13 +100,20 @@ struct Checker {
     for (size_t i = 0; i < children.size(); ++i) {
       int32_t c = children[i];
       if (leaf) {
-        if (c != -1) return fail(where + ": leaf at the bottom level has a child");
+        if (c != -1)
+          return fail(where + ": leaf at the bottom level has a child");
         continue;
       }
-      if (c == -1) return fail(where + ": interior node with a missing child (leaf above the bottom level)");
+      if (c == -1)
+        return fail(where +
+                    ": interior node with a missing child (leaf above the "
+                    "bottom level)");
       auto idx = block_index(c);
-      if (!idx) return fail(where + ": child " + std::to_string(c) + " is not a block of the file");
-      if (seen[*idx] != 0) return fail(where + ": block " + std::to_string(c) + " reached twice");
+      if (!idx)
+        return fail(where + ": child " + std::to_string(c) +
+                    " is not a block of the file");
+      if (seen[*idx] != 0)
+        return fail(where + ": block " + std::to_string(c) + " reached twice");
       seen[*idx] = 1;
       const std::string* clo = i == 0 ? lo : &list[i - 1].key;
       const std::string* chi = i == list.size() ? hi : &list[i].key;
@@ -101,33 +123,47 @@ struct Checker {
   }
 
   bool run() {
-    if (bytes.size() < static_cast<size_t>(HEADER)) return fail("file shorter than the header block");
-    if ((bytes.size() - HEADER) % BLOCK != 0) return fail("file length is not header plus whole blocks");
+    if (bytes.size() < static_cast<size_t>(HEADER))
+      return fail("file shorter than the header block");
+    if ((bytes.size() - HEADER) % BLOCK != 0)
+      return fail("file length is not header plus whole blocks");
     seen.assign(block_count(), 0);
     levels = le_get16(bytes.data() + 1028);
-    if (levels < 1 || levels > 8) return fail("level count " + std::to_string(levels));
+    if (levels < 1 || levels > 8)
+      return fail("level count " + std::to_string(levels));
     if (!node(0, bytes.data(), 0, nullptr, nullptr)) return false;
     int32_t pos = le_get32(bytes.data() + 1024);
     while (pos != -1) {
       auto idx = block_index(pos);
-      if (!idx) return fail("free list: " + std::to_string(pos) + " is not a block of the file");
-      if (seen[*idx] == 1) return fail("free list: block " + std::to_string(pos) + " is in the tree");
-      if (seen[*idx] == 2) return fail("free list: block " + std::to_string(pos) + " twice (a cycle)");
+      if (!idx)
+        return fail("free list: " + std::to_string(pos) +
+                    " is not a block of the file");
+      if (seen[*idx] == 1)
+        return fail("free list: block " + std::to_string(pos) +
+                    " is in the tree");
+      if (seen[*idx] == 2)
+        return fail("free list: block " + std::to_string(pos) +
+                    " twice (a cycle)");
       seen[*idx] = 2;
       ++free_blocks;
       const unsigned char* p = bytes.data() + pos;
-      if (le_get32(p + 6) != -2) return fail("free list: block " + std::to_string(pos) + " lacks its -2 mark");
+      if (le_get32(p + 6) != -2)
+        return fail("free list: block " + std::to_string(pos) +
+                    " lacks its -2 mark");
       pos = le_get32(p);
     }
     for (size_t i = 0; i < seen.size(); ++i)
-      if (seen[i] == 0) return fail("block " + std::to_string(HEADER + i * BLOCK) + " is neither in the tree nor free");
+      if (seen[i] == 0)
+        return fail("block " + std::to_string(HEADER + i * BLOCK) +
+                    " is neither in the tree nor free");
     return true;
   }
 };
 
 }  // namespace
 
-bool index_check(const char* path, std::string* why, bool unique, IndexShape* shape) {
+bool index_check(const char* path, std::string* why, bool unique,
+                 IndexShape* shape) {
   Checker c;
   c.unique = unique;
   std::ifstream in(path, std::ios::binary);
@@ -135,7 +171,8 @@ bool index_check(const char* path, std::string* why, bool unique, IndexShape* sh
     if (why) *why = std::string("cannot read ") + path;
     return false;
   }
-  c.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  c.bytes.assign(std::istreambuf_iterator<char>(in),
+                 std::istreambuf_iterator<char>());
   bool ok = c.run();
   if (why) *why = ok ? std::string() : c.fault;
   if (shape) *shape = {c.entries, c.nodes, c.free_blocks, c.levels};

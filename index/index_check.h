@@ -18,4 +18,5 @@ struct IndexShape {
 
 // true when the file holds up; otherwise false, with the first fault in why.
 // unique: equal keys are a fault too.
-bool index_check(const char* path, std::string* why, bool unique = false, IndexShape* shape = nullptr);
+bool index_check(const char* path, std::string* why, bool unique = false,
+                 IndexShape* shape = nullptr);

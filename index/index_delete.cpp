@@ -25,7 +25,8 @@ int path_to_block(int level, int32_t pos, const char* key, int32_t target) {
     int next = c == -1 ? 0 : c + entry_len(*node, c);
     bool has_next = next < node->used;
     bool above_lower = c == -1 || key_compare(key, entry_key(*node, c)) >= 0;
-    bool below_upper = !has_next || key_compare(key, entry_key(*node, next)) <= 0;
+    bool below_upper =
+        !has_next || key_compare(key, entry_key(*node, next)) <= 0;
     int32_t child = child_at(*node, c);
     if (above_lower && below_upper && child != -1) {
       f.path[level].offset = static_cast<int16_t>(c);
@@ -80,7 +81,8 @@ short node_rebalance(int used, int32_t position) {
     IndexNode* right = &node_load(level, right_pos);
     int right_slot = cur_slot();
     IndexNode* u = &node_load(level, position);
-    if (u->used + right->used + k >= INDEX_AREA_BYTES && right->used <= u->used + k) {
+    if (u->used + right->used + k >= INDEX_AREA_BYTES &&
+        right->used <= u->used + k) {
       ++counters().no_moves;
       return 0;
     }
@@ -119,7 +121,8 @@ short node_rebalance(int used, int32_t position) {
   int t = last_entry();
   int left_slot = cur_slot();
   IndexNode* u = &node_load(level, position);
-  if (u->used + left->used + k >= INDEX_AREA_BYTES && left->used <= u->used + k) {
+  if (u->used + left->used + k >= INDEX_AREA_BYTES &&
+      left->used <= u->used + k) {
     ++counters().no_moves;
     return 0;
   }
@@ -158,7 +161,9 @@ short index_find_exact(IndexEntry* entry, IndexFile* file) {
   short found = index_find(&c, file);
   if (found == 1 && file->duplicates) {
     while (c.record_pos != entry->record_pos) {
-      if (index_next(&c, file) == INDEX_END || key_compare(c.key, entry->key) != 0) return 0;
+      if (index_next(&c, file) == INDEX_END ||
+          key_compare(c.key, entry->key) != 0)
+        return 0;
     }
   }
   *entry = c;
@@ -211,7 +216,8 @@ short index_delete(IndexEntry* entry, IndexFile* file) {
       }
       break;
     }
-    if (n.used < UNDERFLOW_BYTES && node_rebalance(n.used, n.own_pos) == 1) continue;
+    if (n.used < UNDERFLOW_BYTES && node_rebalance(n.used, n.own_pos) == 1)
+      continue;
     break;
   }
   tree_search(entry, file, 0);

@@ -98,7 +98,9 @@ TEST_F(IndexDelete, InAUniqueIndexTheKeyAloneDecides) {
 std::vector<Ent> run(const char* letter, int from, int to, int skip = -1) {
   std::vector<Ent> out;
   for (int i = from; i <= to; ++i)
-    if (i != skip) out.push_back({-1, letter[0] * 100 + i, key_of(letter, i, 40)});  // 49 bytes each
+    if (i != skip)
+      out.push_back(
+          {-1, letter[0] * 100 + i, key_of(letter, i, 40)});  // 49 bytes each
   return out;
 }
 
@@ -107,7 +109,8 @@ Ent sep(int32_t child) { return {child, 7, key_of("M", 0, 40)}; }
 TEST_F(IndexDelete, AnInteriorEntryIsReplacedByItsSuccessor) {
   Node u{0, -1, run("A", 0, 10)};
   Node r{0, -1, run("R", 0, 11)};
-  write_bytes(path_, build_index(Node{0, block_pos(0), {sep(block_pos(1))}}, {u, r}, 2));
+  write_bytes(path_, build_index(Node{0, block_pos(0), {sep(block_pos(1))}},
+                                 {u, r}, 2));
   index_open(path_.c_str(), &f_, 1);
   ASSERT_EQ(remove(key_of("M", 0, 40), 7), 1);
   Bytes b = closed();
@@ -124,12 +127,13 @@ TEST_F(IndexDelete, AnInteriorEntryIsReplacedByItsSuccessor) {
 // happens depends on its sibling's size, with a 49-byte separator between.
 struct Rebalance {
   const char* name;
-  bool right;       // the sibling is on the right (else: the leaf is the last child)
-  int sibling;      // entries in the sibling
+  bool right;  // the sibling is on the right (else: the leaf is the last child)
+  int sibling;  // entries in the sibling
   const char* outcome;
 };
 
-class IndexRebalance : public IndexDelete, public testing::WithParamInterface<Rebalance> {};
+class IndexRebalance : public IndexDelete,
+                       public testing::WithParamInterface<Rebalance> {};
 
 TEST_P(IndexRebalance, MovesExactlyWhatTheSizesCallFor) {
   const Rebalance& c = GetParam();
@@ -143,7 +147,8 @@ TEST_P(IndexRebalance, MovesExactlyWhatTheSizesCallFor) {
     left = Node{0, -1, run("A", 0, c.sibling - 1)};
     right = Node{0, -1, run("R", 0, 10)};
   }
-  write_bytes(path_, build_index(Node{0, first, {sep(second)}}, {left, right}, 2));
+  write_bytes(path_,
+              build_index(Node{0, first, {sep(second)}}, {left, right}, 2));
   index_open(path_.c_str(), &f_, 1);
   Ent gone = c.right ? run("A", 5, 5)[0] : run("R", 5, 5)[0];
   ASSERT_EQ(remove(gone.key, gone.rec), 1);
@@ -157,8 +162,10 @@ TEST_P(IndexRebalance, MovesExactlyWhatTheSizesCallFor) {
   std::string outcome = c.outcome;
   std::vector<Ent> want_left, want_right, want_root;
   if (outcome == "merge") {
-    want_root = c.right ? cat(cat(run("A", 0, 10, 5), {down}), run("R", 0, c.sibling - 1))
-                        : cat(cat(run("A", 0, c.sibling - 1), {down}), run("R", 0, 10, 5));
+    want_root =
+        c.right
+            ? cat(cat(run("A", 0, 10, 5), {down}), run("R", 0, c.sibling - 1))
+            : cat(cat(run("A", 0, c.sibling - 1), {down}), run("R", 0, 10, 5));
     EXPECT_EQ(get16(b, 1028), 1);
     EXPECT_EQ(get32(b, 6), -1);
     EXPECT_EQ(node_at(b, 0).entries, want_root);
@@ -173,13 +180,15 @@ TEST_P(IndexRebalance, MovesExactlyWhatTheSizesCallFor) {
     want_left = c.right ? run("A", 0, 10, 5) : run("A", 0, c.sibling - 1);
     want_right = c.right ? run("R", 0, c.sibling - 1) : run("R", 0, 10, 5);
     want_root = {sep(second)};
-  } else if (c.right) {  // borrow from the right: the separator comes down, R's first goes up
+  } else if (c.right) {  // borrow from the right: the separator comes down, R's
+                         // first goes up
     want_left = cat(run("A", 0, 10, 5), {down});
     want_right = run("R", 1, c.sibling - 1);
     Ent up = run("R", 0, 0)[0];
     up.child = second;
     want_root = {up};
-  } else {  // borrow from the left: the separator comes down in front, L's last goes up
+  } else {  // borrow from the left: the separator comes down in front, L's last
+            // goes up
     want_left = run("A", 0, c.sibling - 2);
     want_right = cat({down}, run("R", 0, 10, 5));
     Ent up = run("A", c.sibling - 1, c.sibling - 1)[0];
@@ -196,14 +205,17 @@ TEST_P(IndexRebalance, MovesExactlyWhatTheSizesCallFor) {
 //   right 12 (588): 490+588+49 >= 1014, 588 > 539: borrow
 //   right 11 (539): 490+539+49 >= 1014, 539 <= 539: nothing moves
 //   right 6 (294): 539+294 < 1014: merge
-INSTANTIATE_TEST_SUITE_P(Table, IndexRebalance,
-                         testing::Values(Rebalance{"right_borrow", true, 12, "borrow"},
-                                         Rebalance{"right_nothing_moves", true, 11, "nothing"},
-                                         Rebalance{"right_merge", true, 6, "merge"},
-                                         Rebalance{"left_borrow", false, 12, "borrow"},
-                                         Rebalance{"left_nothing_moves", false, 11, "nothing"},
-                                         Rebalance{"left_merge", false, 6, "merge"}),
-                         [](const testing::TestParamInfo<Rebalance>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, IndexRebalance,
+    testing::Values(Rebalance{"right_borrow", true, 12, "borrow"},
+                    Rebalance{"right_nothing_moves", true, 11, "nothing"},
+                    Rebalance{"right_merge", true, 6, "merge"},
+                    Rebalance{"left_borrow", false, 12, "borrow"},
+                    Rebalance{"left_nothing_moves", false, 11, "nothing"},
+                    Rebalance{"left_merge", false, 6, "merge"}),
+    [](const testing::TestParamInfo<Rebalance>& p) {
+      return std::string(p.param.name);
+    });
 
 // The successor of a deleted root entry is longer than it, and the full
 // root must split to take it in; the leaf copy is then found again and

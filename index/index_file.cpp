@@ -55,19 +55,23 @@ std::vector<int64_t> lengths;
 
 void set_length(int handle, int64_t length) {
   if (handle < 0) return;
-  if (static_cast<size_t>(handle) >= lengths.size()) lengths.resize(handle + 1, 0);
+  if (static_cast<size_t>(handle) >= lengths.size())
+    lengths.resize(handle + 1, 0);
   lengths[handle] = length;
 }
 
 void note_written(int handle, int64_t end) {
-  if (handle >= 0 && static_cast<size_t>(handle) < lengths.size() && lengths[handle] < end)
+  if (handle >= 0 && static_cast<size_t>(handle) < lengths.size() &&
+      lengths[handle] < end)
     lengths[handle] = end;
 }
 
-bool transfer(bool write, int handle, int64_t position, iovec* iov, int count, size_t total) {
+bool transfer(bool write, int handle, int64_t position, iovec* iov, int count,
+              size_t total) {
   if (position < 0 || handle < 0) return false;
   for (;;) {
-    ssize_t n = write ? pwritev(handle, iov, count, position) : preadv(handle, iov, count, position);
+    ssize_t n = write ? pwritev(handle, iov, count, position)
+                      : preadv(handle, iov, count, position);
     if (n < 0 && errno == EINTR) continue;
     return n == static_cast<ssize_t>(total);
   }
@@ -88,8 +92,11 @@ void encode_head(const IndexNode& node, uint8_t* h) {
 // Reads the header block into the handle; any fault is a failed read at 0.
 void header_read(IndexFile* file) {
   uint8_t head[10], tail[6];
-  iovec iov[3] = {{head, sizeof head}, {file->root.entries, INDEX_AREA_BYTES}, {tail, sizeof tail}};
-  if (!transfer(false, file->handle, 0, iov, 3, INDEX_HEADER_BYTES)) index_fatal(1, 0);
+  iovec iov[3] = {{head, sizeof head},
+                  {file->root.entries, INDEX_AREA_BYTES},
+                  {tail, sizeof tail}};
+  if (!transfer(false, file->handle, 0, iov, 3, INDEX_HEADER_BYTES))
+    index_fatal(1, 0);
   decode_head(head, &file->root);
   file->free_head = le_get32(tail);
   file->levels = le_get16(tail + 4);
@@ -113,7 +120,8 @@ int64_t file_length(int handle) {
 }
 
 bool child_link_ok(int32_t child, int64_t length) {
-  return child == -1 || (child >= INDEX_HEADER_BYTES && int64_t(child) + INDEX_NODE_BYTES <= length);
+  return child == -1 || (child >= INDEX_HEADER_BYTES &&
+                         int64_t(child) + INDEX_NODE_BYTES <= length);
 }
 
 bool node_layout_ok(const IndexNode& node, int64_t length) {
@@ -135,12 +143,14 @@ bool node_layout_ok(const IndexNode& node, int64_t length) {
 
 void block_read(int32_t position, void* buffer, int count) {
   iovec iov = {buffer, static_cast<size_t>(count)};
-  if (!transfer(false, cur_file().handle, position, &iov, 1, count)) index_fatal(1, position);
+  if (!transfer(false, cur_file().handle, position, &iov, 1, count))
+    index_fatal(1, position);
 }
 
 void block_write(int handle, int32_t position, const void* buffer, int count) {
   iovec iov = {const_cast<void*>(buffer), static_cast<size_t>(count)};
-  if (!transfer(true, handle, position, &iov, 1, count)) index_fatal(2, position);
+  if (!transfer(true, handle, position, &iov, 1, count))
+    index_fatal(2, position);
   note_written(handle, int64_t(position) + count);
 }
 
@@ -154,7 +164,8 @@ void node_read(int32_t position, IndexNode* node) {
   }
   decode_head(head, node);
   // A live block names itself; anything else would be written back elsewhere.
-  if (node->own_pos != position || !node_layout_ok(*node, file_length(handle))) {
+  if (node->own_pos != position ||
+      !node_layout_ok(*node, file_length(handle))) {
     node->own_pos = -1;
     index_fatal(1, position);
   }
@@ -163,8 +174,10 @@ void node_read(int32_t position, IndexNode* node) {
 void node_write(int handle, int32_t position, const IndexNode& node) {
   uint8_t head[10];
   encode_head(node, head);
-  iovec iov[2] = {{head, sizeof head}, {const_cast<uint8_t*>(node.entries), INDEX_AREA_BYTES}};
-  if (!transfer(true, handle, position, iov, 2, INDEX_NODE_BYTES)) index_fatal(2, position);
+  iovec iov[2] = {{head, sizeof head},
+                  {const_cast<uint8_t*>(node.entries), INDEX_AREA_BYTES}};
+  if (!transfer(true, handle, position, iov, 2, INDEX_NODE_BYTES))
+    index_fatal(2, position);
   note_written(handle, int64_t(position) + INDEX_NODE_BYTES);
 }
 
@@ -176,7 +189,8 @@ void header_write(const IndexFile& file) {
   iovec iov[3] = {{head, sizeof head},
                   {const_cast<uint8_t*>(file.root.entries), INDEX_AREA_BYTES},
                   {tail, sizeof tail}};
-  if (!transfer(true, file.handle, 0, iov, 3, INDEX_HEADER_BYTES)) index_fatal(2, 0);
+  if (!transfer(true, file.handle, 0, iov, 3, INDEX_HEADER_BYTES))
+    index_fatal(2, 0);
   note_written(file.handle, INDEX_HEADER_BYTES);
 }
 
@@ -187,11 +201,13 @@ using namespace index_internal;
 void index_set_fatal_exit(void (*fn)(const char* line)) { fatal_exit = fn; }
 
 void index_fatal(int code, long position) {
-  static const char* const messages[] = {"ERROR - CANNOT OPEN/CLOSE FILE", "ERROR WHILE READING FILE",
+  static const char* const messages[] = {"ERROR - CANNOT OPEN/CLOSE FILE",
+                                         "ERROR WHILE READING FILE",
                                          "ERROR WHILE WRITING FILE"};
   const char* message = code >= 0 && code <= 2 ? messages[code] : "ERROR";
   char line[96];
-  std::snprintf(line, sizeof line, "\n  %s - Record Number %ld\n", message, position);
+  std::snprintf(line, sizeof line, "\n  %s - Record Number %ld\n", message,
+                position);
   if (fatal_exit != nullptr) fatal_exit(line);
   std::fputs(line, stdout);
   std::fflush(stdout);

@@ -72,7 +72,8 @@ TEST(IndexFormat, FreedBlocksFormTheFreeListAndAreReusedAfterReopening) {
   fill(&f, 49);  // two leaves under a root of one entry
   index_flush(&f);
   Bytes before = read_bytes(path);
-  int32_t left = node_at(before, 0).first_child, right = node_at(before, 0).entries[0].child;
+  int32_t left = node_at(before, 0).first_child,
+          right = node_at(before, 0).entries[0].child;
   ASSERT_EQ(left, 2054);
   ASSERT_EQ(right, 1030);
   // One deletion: the left leaf underflows, the right one merges into it,
@@ -91,7 +92,8 @@ TEST(IndexFormat, FreedBlocksFormTheFreeListAndAreReusedAfterReopening) {
   EXPECT_EQ(get32(b, right), -1);  // end of the list
   EXPECT_EQ(get32(b, right + 6), -2);
   // The rest of a freed block keeps its old bytes.
-  EXPECT_TRUE(std::equal(b.begin() + right + 10, b.begin() + right + 1024, before.begin() + right + 10));
+  EXPECT_TRUE(std::equal(b.begin() + right + 10, b.begin() + right + 1024,
+                         before.begin() + right + 10));
   std::string why;
   EXPECT_TRUE(index_check(path.c_str(), &why, true)) << why;
 
@@ -101,7 +103,8 @@ TEST(IndexFormat, FreedBlocksFormTheFreeListAndAreReusedAfterReopening) {
   b = read_bytes(path);
   EXPECT_EQ(b.size(), before.size());
   EXPECT_EQ(get32(b, 1024), -1);
-  EXPECT_EQ(node_at(b, 0).entries[0].child, left);  // right half: first off the list
+  EXPECT_EQ(node_at(b, 0).entries[0].child,
+            left);  // right half: first off the list
   EXPECT_EQ(node_at(b, 0).first_child, right);
   EXPECT_TRUE(index_check(path.c_str(), &why, true)) << why;
   std::remove(path.c_str());
@@ -155,13 +158,41 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BrokenFile{"empty_file", [] { return Bytes(); }, 1, 0},
         BrokenFile{"shorter_than_header", [] { return Bytes(1029, 0); }, 1, 0},
-        BrokenFile{"level_count_0", [] { Bytes b = two_levels(); put16(b, 1028, 0); return b; }, 1, 0},
-        BrokenFile{"level_count_9", [] { Bytes b = two_levels(); put16(b, 1028, 9); return b; }, 1, 0},
-        BrokenFile{"root_used_past_area", [] { Bytes b = two_levels(); put16(b, 4, 1015); return b; }, 1, 0},
+        BrokenFile{"level_count_0",
+                   [] {
+                     Bytes b = two_levels();
+                     put16(b, 1028, 0);
+                     return b;
+                   },
+                   1, 0},
+        BrokenFile{"level_count_9",
+                   [] {
+                     Bytes b = two_levels();
+                     put16(b, 1028, 9);
+                     return b;
+                   },
+                   1, 0},
+        BrokenFile{"root_used_past_area",
+                   [] {
+                     Bytes b = two_levels();
+                     put16(b, 4, 1015);
+                     return b;
+                   },
+                   1, 0},
         BrokenFile{"node_used_past_area",
-                   [] { Bytes b = two_levels(); put16(b, 1030 + 4, 1015); return b; }, 1, 1030},
+                   [] {
+                     Bytes b = two_levels();
+                     put16(b, 1030 + 4, 1015);
+                     return b;
+                   },
+                   1, 1030},
         BrokenFile{"key_without_end",
-                   [] { Bytes b = two_levels(); put16(b, 2054 + 4, 19); return b; }, 1, 2054},
+                   [] {
+                     Bytes b = two_levels();
+                     put16(b, 2054 + 4, 19);
+                     return b;
+                   },
+                   1, 2054},
         BrokenFile{"key_of_100_characters",
                    [] {
                      Node leaf{0, -1, {{-1, 1, std::string(100, 'Q')}}};
@@ -169,17 +200,50 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    1, 1030},
         BrokenFile{"child_past_the_end",
-                   [] { Bytes b = two_levels(); put32(b, 1030 + 10, 3078); return b; }, 1, 1030},
+                   [] {
+                     Bytes b = two_levels();
+                     put32(b, 1030 + 10, 3078);
+                     return b;
+                   },
+                   1, 1030},
         BrokenFile{"root_child_past_the_end",
-                   [] { Bytes b = two_levels(); put32(b, 10, 3000); return b; }, 1, 0},
-        BrokenFile{"child_in_the_header", [] { Bytes b = two_levels(); put32(b, 6, 5); return b; }, 1, 0},
+                   [] {
+                     Bytes b = two_levels();
+                     put32(b, 10, 3000);
+                     return b;
+                   },
+                   1, 0},
+        BrokenFile{"child_in_the_header",
+                   [] {
+                     Bytes b = two_levels();
+                     put32(b, 6, 5);
+                     return b;
+                   },
+                   1, 0},
         BrokenFile{"freed_block_as_child",
-                   [] { Bytes b = two_levels(); put32(b, 2054 + 6, -2); return b; }, 1, 2054},
+                   [] {
+                     Bytes b = two_levels();
+                     put32(b, 2054 + 6, -2);
+                     return b;
+                   },
+                   1, 2054},
         BrokenFile{"block_naming_another_position",
-                   [] { Bytes b = two_levels(); put32(b, 2054, 1030); return b; }, 1, 2054},
+                   [] {
+                     Bytes b = two_levels();
+                     put32(b, 2054, 1030);
+                     return b;
+                   },
+                   1, 2054},
         BrokenFile{"loop_deeper_than_8_levels",
-                   [] { Bytes b = two_levels(); put32(b, 1030 + 6, 1030); return b; }, 1, 1030}),
-    [](const testing::TestParamInfo<BrokenFile>& p) { return std::string(p.param.name); });
+                   [] {
+                     Bytes b = two_levels();
+                     put32(b, 1030 + 6, 1030);
+                     return b;
+                   },
+                   1, 1030}),
+    [](const testing::TestParamInfo<BrokenFile>& p) {
+      return std::string(p.param.name);
+    });
 
 TEST(IndexFatal, MissingFileCannotBeOpened) {
   std::string out = fatal_output([] {

@@ -44,7 +44,9 @@ bool write_file(const std::string& path, const uint8_t* data, size_t size) {
 struct Item {
   std::string key;
   int32_t record;
-  bool operator==(const Item& o) const { return key == o.key && record == o.record; }
+  bool operator==(const Item& o) const {
+    return key == o.key && record == o.record;
+  }
 };
 
 std::vector<Item> walk(IndexFile* f, bool forward, bool* complete) {
@@ -113,7 +115,8 @@ std::string index_fuzz_one(const uint8_t* data, size_t size) {
     }
     long expected = static_cast<long>(fwd.size());
     for (size_t i = 0; i < 4; ++i) {
-      size_t len = i == 3 ? 100 : 1 + (size ? data[(size / 2 + i) % size] : i) % 99;
+      size_t len =
+          i == 3 ? 100 : 1 + (size ? data[(size / 2 + i) % size] : i) % 99;
       std::string key = key_from(data, size, i * 131 + 17, len);
       set_key(&e, key, static_cast<int32_t>(i));
       if (len == 100) std::memset(e.key, 'Z', sizeof e.key);
@@ -121,7 +124,8 @@ std::string index_fuzz_one(const uint8_t* data, size_t size) {
       bool present = index_find(&probe, &f) == 1;
       short r = index_insert(&e, &f);
       bool should = len < 100 && (duplicates || !present);
-      if (sound && f.levels < INDEX_MAX_LEVELS && (r == 1) != should && fault.empty())
+      if (sound && f.levels < INDEX_MAX_LEVELS && (r == 1) != should &&
+          fault.empty())
         fault = "insert result " + std::to_string(r);
       if (r == 1) ++expected;
     }
@@ -133,9 +137,10 @@ std::string index_fuzz_one(const uint8_t* data, size_t size) {
     }
     bool done;
     std::vector<Item> after = walk(&f, true, &done);
-    if (sound && fault.empty() && (!done || static_cast<long>(after.size()) != expected))
-      fault = "walk after changes holds " + std::to_string(after.size()) + " entries, expected " +
-              std::to_string(expected);
+    if (sound && fault.empty() &&
+        (!done || static_cast<long>(after.size()) != expected))
+      fault = "walk after changes holds " + std::to_string(after.size()) +
+              " entries, expected " + std::to_string(expected);
     index_close(&f);
     closed = true;
     if (sound && fault.empty() && !index_check(path.c_str(), &why, !duplicates))
@@ -176,7 +181,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   static std::string scratch;
   std::string self = (*argv)[0];
   size_t slash = self.rfind('/');
-  scratch = (slash == std::string::npos ? std::string(".") : self.substr(0, slash)) + "/corpus-new";
+  scratch =
+      (slash == std::string::npos ? std::string(".") : self.substr(0, slash)) +
+      "/corpus-new";
   mkdir(scratch.c_str(), 0777);
   static std::vector<char*> args;
   args.assign(*argv, *argv + *argc);

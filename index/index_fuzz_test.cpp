@@ -14,12 +14,15 @@ namespace {
 
 long open_handles() {
   long n = 0;
-  for ([[maybe_unused]] const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+  for ([[maybe_unused]] const auto& fd :
+       std::filesystem::directory_iterator("/proc/self/fd"))
+    ++n;
   return n;
 }
 
 TEST(IndexFuzzCorpus, EveryCraftedFileRunsClean) {
-  std::filesystem::path dir = std::filesystem::path(KOPRA_SOURCE_DIR) / "index/testdata/corpus";
+  std::filesystem::path dir =
+      std::filesystem::path(KOPRA_SOURCE_DIR) / "index/testdata/corpus";
   int files = 0, sound = 0;
   long handles = open_handles();
   for (const auto& item : std::filesystem::directory_iterator(dir)) {

@@ -17,7 +17,9 @@ class IndexInsert : public testing::Test {
  protected:
   void SetUp() override { path_ = scratch(); }
   void TearDown() override { std::remove(path_.c_str()); }
-  void create(short duplicates) { ASSERT_EQ(index_create(path_.c_str(), &f_, duplicates), 1); }
+  void create(short duplicates) {
+    ASSERT_EQ(index_create(path_.c_str(), &f_, duplicates), 1);
+  }
   short insert(const std::string& key, int32_t rec) {
     IndexEntry e = entry(key, rec);
     return index_insert(&e, &f_);
@@ -51,7 +53,8 @@ TEST_F(IndexInsert, FirstEntryGoesIntoTheRootWhichStaysALeaf) {
 
 TEST_F(IndexInsert, ALeafHoldsExactly1014Bytes) {
   create(1);
-  for (int i = 0; i < 40; ++i) ASSERT_EQ(insert(key_of("K", i, 16), i), 1);  // 40 * 25 = 1000
+  for (int i = 0; i < 40; ++i)
+    ASSERT_EQ(insert(key_of("K", i, 16), i), 1);  // 40 * 25 = 1000
   ASSERT_EQ(get16(flushed(), 4), 1000);
   ASSERT_EQ(insert("ZZZZZ", 99), 1);  // 14 bytes: exactly full
   Bytes b = flushed();
@@ -103,7 +106,8 @@ TEST_F(IndexInsert, UniqueIndexRefusesAPresentKeyInALeafOrInAnInteriorNode) {
   Bytes before = flushed();
   ASSERT_EQ(get16(before, 1028), 2);
   std::string interior = node_at(before, 0).entries[0].key;
-  std::string leaf = node_at(before, node_at(before, 0).first_child).entries[3].key;
+  std::string leaf =
+      node_at(before, node_at(before, 0).first_child).entries[3].key;
   for (const std::string& key : {interior, leaf}) {
     IndexEntry e = entry(key, 555);
     EXPECT_EQ(index_insert(&e, &f_), 0) << key;
@@ -116,10 +120,12 @@ TEST_F(IndexInsert, UniqueIndexRefusesAPresentKeyInALeafOrInAnInteriorNode) {
 
 TEST_F(IndexInsert, KeysOrderByUnsignedBytesWithPrefixesFirst) {
   create(1);
-  for (const char* k : {"b", "ABC", "\xE9t\xE9", "AB", "Z", "A", "ABD", "a"}) ASSERT_EQ(insert(k, 1), 1);
+  for (const char* k : {"b", "ABC", "\xE9t\xE9", "AB", "Z", "A", "ABD", "a"})
+    ASSERT_EQ(insert(k, 1), 1);
   std::vector<std::string> keys;
   for (const Pair& p : walk_forward(&f_)) keys.push_back(p.first);
-  EXPECT_EQ(keys, (std::vector<std::string>{"A", "AB", "ABC", "ABD", "Z", "a", "b", "\xE9t\xE9"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"A", "AB", "ABC", "ABD", "Z", "a",
+                                            "b", "\xE9t\xE9"}));
   index_close(&f_);
 }
 
@@ -168,7 +174,8 @@ struct LeafSplit {
   int up;
 };
 
-class IndexLeafSplit : public IndexInsert, public testing::WithParamInterface<LeafSplit> {};
+class IndexLeafSplit : public IndexInsert,
+                       public testing::WithParamInterface<LeafSplit> {};
 
 TEST_P(IndexLeafSplit, DividesTheEntriesAroundTheMiddleOne) {
   const LeafSplit& c = GetParam();
@@ -197,12 +204,19 @@ TEST_P(IndexLeafSplit, DividesTheEntriesAroundTheMiddleOne) {
 // The middle entry is 50 at offset 504 (1008 / 2 + 4 = 508).
 INSTANTIATE_TEST_SUITE_P(
     Table, IndexLeafSplit,
-    testing::Values(LeafSplit{"new_first", 1, std::vector<int>{1} + evens(2, 48), evens(52, 96), 50},
-                    LeafSplit{"new_before_middle", 47, evens(2, 46) + std::vector<int>{47, 48}, evens(52, 96), 50},
-                    LeafSplit{"new_at_middle_goes_up", 49, evens(2, 48), evens(50, 96), 49},
-                    LeafSplit{"new_after_middle", 51, evens(2, 48), std::vector<int>{51} + evens(52, 96), 50},
-                    LeafSplit{"new_last", 97, evens(2, 48), evens(52, 96) + std::vector<int>{97}, 50}),
-    [](const testing::TestParamInfo<LeafSplit>& p) { return std::string(p.param.name); });
+    testing::Values(
+        LeafSplit{"new_first", 1, std::vector<int>{1} + evens(2, 48),
+                  evens(52, 96), 50},
+        LeafSplit{"new_before_middle", 47,
+                  evens(2, 46) + std::vector<int>{47, 48}, evens(52, 96), 50},
+        LeafSplit{"new_at_middle_goes_up", 49, evens(2, 48), evens(50, 96), 49},
+        LeafSplit{"new_after_middle", 51, evens(2, 48),
+                  std::vector<int>{51} + evens(52, 96), 50},
+        LeafSplit{"new_last", 97, evens(2, 48),
+                  evens(52, 96) + std::vector<int>{97}, 50}),
+    [](const testing::TestParamInfo<LeafSplit>& p) {
+      return std::string(p.param.name);
+    });
 
 // An interior node splits by the same rule when the entry promoted from a
 // split child does not fit; a promoted entry that goes up again takes its
@@ -210,11 +224,13 @@ INSTANTIATE_TEST_SUITE_P(
 struct InteriorSplit {
   const char* name;
   int leaf;  // leaf 0..48 under a full root of 48 separators 1000, 2000, ...
-  std::vector<int> root_left, root_right;  // separators, in thousands; 0 marks the promoted leaf entry
-  int up;                                  // in thousands; 0: the promoted leaf entry
+  std::vector<int> root_left,
+      root_right;  // separators, in thousands; 0 marks the promoted leaf entry
+  int up;          // in thousands; 0: the promoted leaf entry
 };
 
-class IndexInteriorSplit : public IndexInsert, public testing::WithParamInterface<InteriorSplit> {};
+class IndexInteriorSplit : public IndexInsert,
+                           public testing::WithParamInterface<InteriorSplit> {};
 
 TEST_P(IndexInteriorSplit, PromotesTheMiddleEntryOrTheOneComingUp) {
   const InteriorSplit& c = GetParam();
@@ -224,7 +240,8 @@ TEST_P(IndexInteriorSplit, PromotesTheMiddleEntryOrTheOneComingUp) {
   Node root{0, block_pos(0), {}};
   std::vector<Node> leaves;
   for (int j = 0; j <= 48; ++j) {
-    if (j > 0) root.entries.push_back({block_pos(j), j * 1000, num_key(j * 1000)});
+    if (j > 0)
+      root.entries.push_back({block_pos(j), j * 1000, num_key(j * 1000)});
     std::vector<int> nums = {j * 1000 + 1};
     if (j == c.leaf) {
       nums.clear();
@@ -240,11 +257,15 @@ TEST_P(IndexInteriorSplit, PromotesTheMiddleEntryOrTheOneComingUp) {
   index_close(&f_);
   Bytes b = read_bytes(path_);
   // New blocks: the leaf's right half, the root's right half, the root's copy.
-  const int32_t leaf_right = block_pos(49), root_right = block_pos(50), root_copy = block_pos(51);
+  const int32_t leaf_right = block_pos(49), root_right = block_pos(50),
+                root_copy = block_pos(51);
   ASSERT_EQ(b.size(), static_cast<size_t>(block_pos(52)));
   EXPECT_EQ(get16(b, 1028), 3);
-  EXPECT_EQ(node_at(b, block_pos(c.leaf)).entries, num_entries(evens(base + 2, base + 48)));
-  EXPECT_EQ(node_at(b, leaf_right).entries, num_entries(evens(base + 52, base + 96) + std::vector<int>{base + 97}));
+  EXPECT_EQ(node_at(b, block_pos(c.leaf)).entries,
+            num_entries(evens(base + 2, base + 48)));
+  EXPECT_EQ(
+      node_at(b, leaf_right).entries,
+      num_entries(evens(base + 52, base + 96) + std::vector<int>{base + 97}));
   EXPECT_EQ(node_at(b, leaf_right).first_child, -1);
   // Separators as they sit after the splits, children included.
   auto seps = [&](const std::vector<int>& th) {
@@ -254,7 +275,8 @@ TEST_P(IndexInteriorSplit, PromotesTheMiddleEntryOrTheOneComingUp) {
                            : Ent{block_pos(t), t * 1000, num_key(t * 1000)});
     return out;
   };
-  Node top = node_at(b, 0), left = node_at(b, root_copy), right = node_at(b, root_right);
+  Node top = node_at(b, 0), left = node_at(b, root_copy),
+       right = node_at(b, root_right);
   EXPECT_EQ(top.first_child, root_copy);
   std::vector<Ent> want_up = seps({c.up});
   want_up[0].child = root_right;
@@ -279,10 +301,15 @@ std::vector<int> range(int from, int to) {
 // up lands after the separator whose child it split.
 INSTANTIATE_TEST_SUITE_P(
     Table, IndexInteriorSplit,
-    testing::Values(InteriorSplit{"before_middle", 0, std::vector<int>{0} + range(1, 24), range(26, 48), 25},
-                    InteriorSplit{"at_middle_goes_up", 24, range(1, 24), range(25, 48), 0},
-                    InteriorSplit{"after_middle", 26, range(1, 24), std::vector<int>{26, 0} + range(27, 48), 25}),
-    [](const testing::TestParamInfo<InteriorSplit>& p) { return std::string(p.param.name); });
+    testing::Values(
+        InteriorSplit{"before_middle", 0, std::vector<int>{0} + range(1, 24),
+                      range(26, 48), 25},
+        InteriorSplit{"at_middle_goes_up", 24, range(1, 24), range(25, 48), 0},
+        InteriorSplit{"after_middle", 26, range(1, 24),
+                      std::vector<int>{26, 0} + range(27, 48), 25}),
+    [](const testing::TestParamInfo<InteriorSplit>& p) {
+      return std::string(p.param.name);
+    });
 
 // Eight levels, every node on the way full: an insertion would need a ninth
 // level, which the path cannot hold. It is refused and nothing changes.
@@ -291,8 +318,11 @@ TEST_F(IndexInsert, AnInsertionThatWouldNeedANinthLevelIsRefused) {
   auto full = [](int32_t child) {
     Node n;
     n.first_child = child;
-    for (int i = 0; i < 9; ++i) n.entries.push_back({child, i, std::string(1, char('B' + 2 * i)) + std::string(98, 'k')});
-    n.entries.push_back({child, 9, "T" + std::string(23, 'k')});  // 1005 bytes: no room for 10
+    for (int i = 0; i < 9; ++i)
+      n.entries.push_back(
+          {child, i, std::string(1, char('B' + 2 * i)) + std::string(98, 'k')});
+    n.entries.push_back(
+        {child, 9, "T" + std::string(23, 'k')});  // 1005 bytes: no room for 10
     return n;
   };
   Node root = full(block_pos(0));

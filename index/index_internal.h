@@ -72,7 +72,8 @@ const NodeBuffer& pool_slot(int slot);
 void pool_reset();
 
 struct IndexCounters {
-  long splits, root_grows, merges, borrows, no_moves, root_absorbs, separator_splits;
+  long splits, root_grows, merges, borrows, no_moves, root_absorbs,
+      separator_splits;
 };
 IndexCounters& counters();
 

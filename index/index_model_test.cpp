@@ -5,7 +5,8 @@
 //
 // The suite runs fixed seeds; INDEX_MODEL_SEED, INDEX_MODEL_OPS and
 // INDEX_MODEL_TARGET (live entries to grow to) choose another run, e.g.
-//   INDEX_MODEL_SEED=7 INDEX_MODEL_OPS=200000 ./index_tests --gtest_filter='*IndexModel*'
+//   INDEX_MODEL_SEED=7 INDEX_MODEL_OPS=200000 ./index_tests
+//   --gtest_filter='*IndexModel*'
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -63,7 +64,8 @@ class Runner {
     cursors_ = {{false, model_.begin()}};
     bool growing = true;
     for (int i = 0; i < ops_; ++i) {
-      if (growing && static_cast<int>(model_.size()) >= cfg_.target) growing = false;
+      if (growing && static_cast<int>(model_.size()) >= cfg_.target)
+        growing = false;
       if (!growing && model_.size() < 4) growing = true;
       step(growing);
       if (::testing::Test::HasFatalFailure()) return;
@@ -99,7 +101,8 @@ class Runner {
       case Keys::Long: {
         size_t n = 60 + rng_() % 40;
         k = std::string(n - 6, 'L');
-        for (int i = 0; i < 6; ++i) k.push_back(wide[rng_() % (cfg_.duplicates ? 4 : 26)]);
+        for (int i = 0; i < 6; ++i)
+          k.push_back(wide[rng_() % (cfg_.duplicates ? 4 : 26)]);
         break;
       }
       case Keys::Mixed: {
@@ -147,11 +150,14 @@ class Runner {
     for (const Cursor& c : cursors_) {
       Cursor after;
       Outcome o = predict(c, forward, &after);
-      bool agrees = o.end ? r == INDEX_END : (r == 1 && o.value == Pair(e.key, e.record_pos));
-      if (agrees && std::find(kept.begin(), kept.end(), after) == kept.end()) kept.push_back(after);
+      bool agrees = o.end ? r == INDEX_END
+                          : (r == 1 && o.value == Pair(e.key, e.record_pos));
+      if (agrees && std::find(kept.begin(), kept.end(), after) == kept.end())
+        kept.push_back(after);
     }
-    ASSERT_FALSE(kept.empty()) << "after " << last_op_ << ": " << (forward ? "next" : "prev")
-                               << " gave " << r << " " << (r == 1 ? e.key : "") << " " << e.record_pos;
+    ASSERT_FALSE(kept.empty())
+        << "after " << last_op_ << ": " << (forward ? "next" : "prev")
+        << " gave " << r << " " << (r == 1 ? e.key : "") << " " << e.record_pos;
     cursors_ = kept;
   }
 
@@ -180,7 +186,8 @@ class Runner {
   }
 
   It first_match(const std::string& key, int32_t rec) {
-    for (It it = model_.lower_bound(key); it != model_.end() && it->first == key; ++it)
+    for (It it = model_.lower_bound(key);
+         it != model_.end() && it->first == key; ++it)
       if (!cfg_.duplicates || it->second == rec) return it;
     return model_.end();
   }
@@ -226,7 +233,8 @@ class Runner {
     }
     ASSERT_EQ(r, 1) << last_op_;
     ASSERT_EQ(e.child, -1);
-    It added = model_.emplace_hint(model_.lower_bound(key), key, rec);  // newest first
+    It added =
+        model_.emplace_hint(model_.lower_bound(key), key, rec);  // newest first
     cursors_ = {{true, added}, {false, added}, {false, std::next(added)}};
     if (added != model_.begin()) cursors_.push_back({true, std::prev(added)});
   }
@@ -234,7 +242,9 @@ class Runner {
   void do_delete() {
     It pick;
     std::string key = some_key(&pick);
-    int32_t rec = pick != model_.end() && rng_() % 6 != 0 ? pick->second : -1 - static_cast<int32_t>(rng_() % 5);
+    int32_t rec = pick != model_.end() && rng_() % 6 != 0
+                      ? pick->second
+                      : -1 - static_cast<int32_t>(rng_() % 5);
     last_op_ = "delete " + key + " " + std::to_string(rec);
     IndexEntry e = entry(key, rec);
     short r = index_delete(&e, &file_);
@@ -253,7 +263,8 @@ class Runner {
   // Where index_find_exact leaves the position when it fails.
   void not_found_exact(const std::string& key) {
     if (model_.count(key) == 0) return searched(key);
-    if (!cfg_.duplicates) return;  // unique: found by key alone, never fails here
+    if (!cfg_.duplicates)
+      return;  // unique: found by key alone, never fails here
     It up = model_.upper_bound(key);
     cursors_ = {{up != model_.end(), up}};
   }
@@ -296,7 +307,8 @@ class Runner {
 
   void do_seek() {
     std::string key = some_key();
-    if (rng_() % 3 == 0 && !key.empty()) key.back() = static_cast<char>(key.back() + 1);
+    if (rng_() % 3 == 0 && !key.empty())
+      key.back() = static_cast<char>(key.back() + 1);
     last_op_ = "seek " + key;
     IndexEntry e = entry(key, 99);
     short r = index_seek(&e, &file_);
@@ -316,12 +328,14 @@ class Runner {
     index_flush(&file_);
     std::string why;
     IndexShape shape;
-    ASSERT_TRUE(index_check(path_.c_str(), &why, !cfg_.duplicates, &shape)) << "after op " << at << ": " << why;
+    ASSERT_TRUE(index_check(path_.c_str(), &why, !cfg_.duplicates, &shape))
+        << "after op " << at << ": " << why;
     ASSERT_EQ(shape.entries, static_cast<long>(model_.size()));
     std::vector<Pair> want(model_.begin(), model_.end());
     ASSERT_EQ(walk_forward(&file_), want) << "after op " << at;
     std::vector<Pair> back = walk_backward(&file_);
-    ASSERT_EQ(std::vector<Pair>(back.rbegin(), back.rend()), want) << "after op " << at;
+    ASSERT_EQ(std::vector<Pair>(back.rbegin(), back.rend()), want)
+        << "after op " << at;
     cursors_ = {{false, model_.begin()}};
     max_levels_ = std::max(max_levels_, shape.levels);
   }
@@ -348,13 +362,15 @@ TEST_P(IndexModel, AgreesWithTheMultimap) {
   const Config& c = GetParam();
   uint32_t seed = 20240611;
   int ops = c.ops;
-  if (const char* s = std::getenv("INDEX_MODEL_SEED")) seed = static_cast<uint32_t>(std::strtoul(s, nullptr, 10));
+  if (const char* s = std::getenv("INDEX_MODEL_SEED"))
+    seed = static_cast<uint32_t>(std::strtoul(s, nullptr, 10));
   if (const char* s = std::getenv("INDEX_MODEL_OPS")) ops = std::atoi(s);
   std::string path = scratch();
   index_internal::IndexCounters before = index_internal::counters();
   Runner r(c, seed, path);
   r.set_ops(ops);
-  if (const char* s = std::getenv("INDEX_MODEL_TARGET")) r.set_target(std::atoi(s));
+  if (const char* s = std::getenv("INDEX_MODEL_TARGET"))
+    r.set_target(std::atoi(s));
   r.run();
   index_internal::IndexCounters d = index_internal::counters();
   d.splits -= before.splits;
@@ -364,10 +380,12 @@ TEST_P(IndexModel, AgreesWithTheMultimap) {
   d.root_absorbs -= before.root_absorbs;
   d.separator_splits -= before.separator_splits;
   RecordProperty("levels", r.max_levels_);
-  std::printf("  seed %u, %d ops: splits %ld, root grows %ld, merges %ld, borrows %ld, root absorbs %ld, "
-              "replacements that split %ld, levels %d\n",
-              seed, ops, d.splits, d.root_grows, d.merges, d.borrows, d.root_absorbs, d.separator_splits,
-              r.max_levels_);
+  std::printf(
+      "  seed %u, %d ops: splits %ld, root grows %ld, merges %ld, borrows %ld, "
+      "root absorbs %ld, "
+      "replacements that split %ld, levels %d\n",
+      seed, ops, d.splits, d.root_grows, d.merges, d.borrows, d.root_absorbs,
+      d.separator_splits, r.max_levels_);
   // The run must have gone through the tree's changes of shape.
   if (!HasFailure() && ops >= c.ops) {
     EXPECT_GT(d.splits, 0);
@@ -382,13 +400,17 @@ TEST_P(IndexModel, AgreesWithTheMultimap) {
   std::remove(path.c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, IndexModel,
-                         testing::Values(Config{"duplicates_short_keys", true, Keys::Short, 8000, 700},
-                                         Config{"unique_short_keys", false, Keys::Short, 8000, 700},
-                                         Config{"duplicates_long_keys", true, Keys::Long, 6000, 600},
-                                         Config{"unique_long_keys", false, Keys::Long, 6000, 600},
-                                         Config{"duplicates_mixed_keys", true, Keys::Mixed, 5000, 400},
-                                         Config{"unique_mixed_keys", false, Keys::Mixed, 5000, 400}),
-                         [](const testing::TestParamInfo<Config>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, IndexModel,
+    testing::Values(
+        Config{"duplicates_short_keys", true, Keys::Short, 8000, 700},
+        Config{"unique_short_keys", false, Keys::Short, 8000, 700},
+        Config{"duplicates_long_keys", true, Keys::Long, 6000, 600},
+        Config{"unique_long_keys", false, Keys::Long, 6000, 600},
+        Config{"duplicates_mixed_keys", true, Keys::Mixed, 5000, 400},
+        Config{"unique_mixed_keys", false, Keys::Mixed, 5000, 400}),
+    [](const testing::TestParamInfo<Config>& p) {
+      return std::string(p.param.name);
+    });
 
 }  // namespace

@@ -24,25 +24,30 @@ using Bytes = std::vector<uint8_t>;
 
 // A file name unique to the running test and process.
 inline std::string scratch(const std::string& tag = "") {
-  const testing::TestInfo* t = testing::UnitTest::GetInstance()->current_test_info();
+  const testing::TestInfo* t =
+      testing::UnitTest::GetInstance()->current_test_info();
   std::string name = std::string(t->test_suite_name()) + "_" + t->name() + tag;
   for (char& c : name)
     if (c == '/') c = '_';
-  return testing::TempDir() + "kopra_index_" + std::to_string(getpid()) + "_" + name + ".idx";
+  return testing::TempDir() + "kopra_index_" + std::to_string(getpid()) + "_" +
+         name + ".idx";
 }
 
 inline Bytes read_bytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return Bytes(std::istreambuf_iterator<char>(in),
+               std::istreambuf_iterator<char>());
 }
 
 inline void write_bytes(const std::string& path, const Bytes& b) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+  out.write(reinterpret_cast<const char*>(b.data()),
+            static_cast<std::streamsize>(b.size()));
 }
 
 inline int32_t get32(const Bytes& b, size_t at) {
-  return static_cast<int32_t>(uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
+  return static_cast<int32_t>(uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 |
+                              uint32_t(b[at + 2]) << 16 |
                               uint32_t(b[at + 3]) << 24);
 }
 inline int16_t get16(const Bytes& b, size_t at) {
@@ -60,7 +65,9 @@ struct Ent {
   int32_t child;
   int32_t rec;
   std::string key;
-  bool operator==(const Ent& o) const { return child == o.child && rec == o.rec && key == o.key; }
+  bool operator==(const Ent& o) const {
+    return child == o.child && rec == o.rec && key == o.key;
+  }
 };
 
 inline std::ostream& operator<<(std::ostream& os, const Ent& e) {
@@ -88,16 +95,19 @@ inline Node node_at(const Bytes& b, size_t at) {
     Ent e;
     e.child = get32(b, at + 10 + off);
     e.rec = get32(b, at + 14 + off);
-    e.key = std::string(reinterpret_cast<const char*>(b.data() + at + 18 + off));
+    e.key =
+        std::string(reinterpret_cast<const char*>(b.data() + at + 18 + off));
     off += static_cast<int>(e.key.size()) + 9;
     n.entries.push_back(e);
   }
   return n;
 }
 
-inline void lay_node(Bytes& b, size_t at, const Node& n, int used_override = -1) {
+inline void lay_node(Bytes& b, size_t at, const Node& n,
+                     int used_override = -1) {
   put32(b, at, n.own);
-  put16(b, at + 4, static_cast<int16_t>(used_override >= 0 ? used_override : n.used()));
+  put16(b, at + 4,
+        static_cast<int16_t>(used_override >= 0 ? used_override : n.used()));
   put32(b, at + 6, n.first_child);
   size_t off = at + 10;
   for (const Ent& e : n.entries) {
@@ -110,8 +120,8 @@ inline void lay_node(Bytes& b, size_t at, const Node& n, int used_override = -1)
 
 // An index file: the root, then blocks at 1030, 2054, ... in the order
 // given (each block's own position is filled in).
-inline Bytes build_index(const Node& root, std::vector<Node> blocks, int16_t levels,
-                         int32_t free_head = -1) {
+inline Bytes build_index(const Node& root, std::vector<Node> blocks,
+                         int16_t levels, int32_t free_head = -1) {
   Bytes b(1030 + 1024 * blocks.size(), 0);
   lay_node(b, 0, root);
   put32(b, 1024, free_head);
@@ -156,8 +166,9 @@ inline std::vector<Pair> walk_backward(IndexFile* f) {
 // expects exit status 1 and returns what was printed.
 inline std::string fatal_output(const std::function<void()>& body) {
   static int serial = 0;
-  std::string out = testing::TempDir() + "kopra_index_fatal_" + std::to_string(getpid()) + "_" +
-                    std::to_string(++serial) + ".out";
+  std::string out = testing::TempDir() + "kopra_index_fatal_" +
+                    std::to_string(getpid()) + "_" + std::to_string(++serial) +
+                    ".out";
   EXPECT_EXIT(
       {
         if (!std::freopen(out.c_str(), "w", stdout)) _exit(3);
@@ -171,9 +182,11 @@ inline std::string fatal_output(const std::function<void()>& body) {
 }
 
 inline std::string fatal_line(int code, long pos) {
-  static const char* const m[] = {"ERROR - CANNOT OPEN/CLOSE FILE", "ERROR WHILE READING FILE",
+  static const char* const m[] = {"ERROR - CANNOT OPEN/CLOSE FILE",
+                                  "ERROR WHILE READING FILE",
                                   "ERROR WHILE WRITING FILE"};
-  return std::string("\n  ") + m[code] + " - Record Number " + std::to_string(pos) + "\n";
+  return std::string("\n  ") + m[code] + " - Record Number " +
+         std::to_string(pos) + "\n";
 }
 
 // A key of n characters: prefix, then i zero-padded (sorts as numbers).

@@ -70,7 +70,8 @@ TEST_F(IndexTraverse, AWalkTurnsRoundAtEitherEnd) {
 
 TEST_F(IndexTraverse, ThreeLevelWalkReturnsEveryEntryOnceInOrder) {
   std::vector<std::string> keys;
-  for (int i = 0; i < 300; ++i) keys.push_back(key_of("L", (i * 7919) % 300, 80));
+  for (int i = 0; i < 300; ++i)
+    keys.push_back(key_of("L", (i * 7919) % 300, 80));
   insert_all(keys);
   index_flush(&f_);
   Bytes b = read_bytes(path_);
@@ -94,8 +95,9 @@ TEST_F(IndexTraverse, SeekFindsTheKeyOrTheNextGreaterOne) {
     short result;
     const char* got;
   };
-  for (const Case& c : {Case{"DD", 1, "DD"}, Case{"CC", 0, "DD"}, Case{"A", 0, "BB"}, Case{"D", 0, "DD"},
-                        Case{"FF", 1, "FF"}, Case{"G", INDEX_END, "G"}}) {
+  for (const Case& c :
+       {Case{"DD", 1, "DD"}, Case{"CC", 0, "DD"}, Case{"A", 0, "BB"},
+        Case{"D", 0, "DD"}, Case{"FF", 1, "FF"}, Case{"G", INDEX_END, "G"}}) {
     IndexEntry e = entry(c.key);
     EXPECT_EQ(index_seek(&e, &f_), c.result) << c.key;
     EXPECT_STREQ(e.key, c.got) << c.key;

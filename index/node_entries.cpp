@@ -62,7 +62,8 @@ void entry_copy_out(const IndexNode& node, int offset, IndexEntry* entry) {
 
 void entry_insert(IndexNode& node, const IndexEntry& entry, int offset) {
   int len = entry_stored_len(entry);
-  if (offset < 0 || offset > node.used || node.used + len > INDEX_AREA_BYTES) node_broken(node);
+  if (offset < 0 || offset > node.used || node.used + len > INDEX_AREA_BYTES)
+    node_broken(node);
   uint8_t* p = node.entries + offset;
   std::memmove(p + len, p, node.used - offset);
   le_put32(p, entry.child);
@@ -90,7 +91,8 @@ int key_compare(const char* a, const char* b) {
 int entry_before(int limit) {
   IndexNode& node = cur_node();
   int found = -1;
-  for (int off = 0; off < node.used && off < limit; off += entry_len(node, off)) found = off;
+  for (int off = 0; off < node.used && off < limit; off += entry_len(node, off))
+    found = off;
   cur_file().path[cur_file().level].offset = static_cast<int16_t>(found);
   return found;
 }

@@ -63,7 +63,8 @@ IndexNode& node_load(int level, int32_t position) {
     return f.root;
   }
   // Deeper than the path can hold: the link that led here is broken.
-  if (level >= INDEX_MAX_LEVELS) index_fatal(1, f.path[INDEX_MAX_LEVELS - 1].node_pos);
+  if (level >= INDEX_MAX_LEVELS)
+    index_fatal(1, f.path[INDEX_MAX_LEVELS - 1].node_pos);
   if (position < INDEX_HEADER_BYTES) index_fatal(1, position);
   int hit = -1;
   for (int i = 0; i < POOL_SLOTS; ++i) {
@@ -129,8 +130,9 @@ int32_t block_alloc() {
     if (!child_link_ok(head, length)) index_fatal(1, head);
     uint8_t link[4];
     block_read(head, link, 4);
-    f.free_head = static_cast<int32_t>(uint32_t(link[0]) | uint32_t(link[1]) << 8 |
-                                       uint32_t(link[2]) << 16 | uint32_t(link[3]) << 24);
+    f.free_head =
+        static_cast<int32_t>(uint32_t(link[0]) | uint32_t(link[1]) << 8 |
+                             uint32_t(link[2]) << 16 | uint32_t(link[3]) << 24);
     f.root_dirty = 1;
     return head;
   }

@@ -30,7 +30,8 @@ void make_two_levels(const std::string& path, int n) {
   index_close(&f);
 }
 
-bool disk_has_key(const std::string& path, int32_t block, const std::string& key) {
+bool disk_has_key(const std::string& path, int32_t block,
+                  const std::string& key) {
   for (const Ent& e : node_at(read_bytes(path), block).entries)
     if (e.key == key) return true;
   return false;
@@ -53,13 +54,15 @@ TEST(NodePool, EvictionWritesBackTheDirtySlotAfterTheCurrentOne) {
   IndexNode changed = pool_slot(1).node;
   // Seven more leaves fill slots 2..7 and 0, all clean reads.
   for (int i = 0; i < 7; ++i) {
-    IndexEntry k = entry(node_at(read_bytes(path), root.entries[i].child).entries[0].key);
+    IndexEntry k =
+        entry(node_at(read_bytes(path), root.entries[i].child).entries[0].key);
     ASSERT_EQ(index_find(&k, &f), 1);
     EXPECT_EQ(index_internal::cur_slot(), (2 + i) % 8);
   }
   EXPECT_FALSE(disk_has_key(path, root.first_child, "A"));
   // The ninth block read takes slot 1 and writes the changed leaf first.
-  IndexEntry k = entry(node_at(read_bytes(path), root.entries[7].child).entries[0].key);
+  IndexEntry k =
+      entry(node_at(read_bytes(path), root.entries[7].child).entries[0].key);
   ASSERT_EQ(index_find(&k, &f), 1);
   EXPECT_EQ(index_internal::cur_slot(), 1);
   EXPECT_EQ(pool_slot(1).node.own_pos, root.entries[7].child);
@@ -111,7 +114,9 @@ TEST(NodePool, TwoFilesShareTheSlotsAndFlushOnlyTheirOwn) {
   EXPECT_STREQ(x.key, key_of("K", 0, 12).c_str());
   index_close(&b);
   EXPECT_TRUE(disk_has_key(pb, leaf_b, "B-only"));
-  for (int i = 0; i < 8; ++i) EXPECT_FALSE(pool_slot(i).node.own_pos != -1 && pool_slot(i).handle == b.handle);
+  for (int i = 0; i < 8; ++i)
+    EXPECT_FALSE(pool_slot(i).node.own_pos != -1 &&
+                 pool_slot(i).handle == b.handle);
   index_close(&a);
   std::remove(pa.c_str());
   std::remove(pb.c_str());
@@ -148,8 +153,10 @@ TEST(NodePool, FreedBlocksNeverAnswerForAFileOnHandleZero) {
       ASSERT_EQ(index_delete(&e, &f), model.erase(e.key) ? 1 : 0);
       std::set<int32_t> freed = free_list(path, f.free_head);
       for (int s = 0; s < 8; ++s)
-        ASSERT_FALSE(pool_slot(s).handle == f.handle && freed.count(pool_slot(s).node.own_pos))
-            << "slot " << s << " still names freed block " << pool_slot(s).node.own_pos;
+        ASSERT_FALSE(pool_slot(s).handle == f.handle &&
+                     freed.count(pool_slot(s).node.own_pos))
+            << "slot " << s << " still names freed block "
+            << pool_slot(s).node.own_pos;
     }
     std::vector<Pair> want(model.begin(), model.end());
     ASSERT_EQ(walk_forward(&f), want);

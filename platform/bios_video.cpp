@@ -49,7 +49,8 @@ void fit_screen(PcConfig& c) {
   if (c.cols == 0) c.cols = 80;
   if (c.rows == 0) c.rows = 25;
   const uint32_t base = uint32_t(mode_segment(c.mode)) << 4;
-  const uint32_t per_page = std::min<uint32_t>((0x110000 - base) / PAGES, 0xFF00);
+  const uint32_t per_page =
+      std::min<uint32_t>((0x110000 - base) / PAGES, 0xFF00);
   const uint32_t max_rows = per_page / (uint32_t(c.cols) * 2);
   if (c.rows > max_rows) c.rows = uint8_t(max_rows);
 }
@@ -173,8 +174,7 @@ void pc_int10(PcRegs& r) {
         r.dx = 0;
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -182,12 +182,9 @@ uint16_t pc_flags_roundtrip(uint16_t value) {
   uint16_t f = uint16_t((value & ~0x0028u) | 0x0002u);
   switch (video().config.cpu_class) {
     case 0:
-    case 1:
-      return uint16_t(f | 0xF000);
-    case 2:
-      return uint16_t(f & 0x0FFF);
-    default:
-      return uint16_t(f & 0x7FFF);
+    case 1: return uint16_t(f | 0xF000);
+    case 2: return uint16_t(f & 0x0FFF);
+    default: return uint16_t(f & 0x7FFF);
   }
 }
 
@@ -204,10 +201,13 @@ uint8_t pc_inp(uint16_t port) {
   v.phase = (v.phase + 1) % PC_RETRACE_CYCLE;
   const uint32_t lines = PC_RETRACE_LINES * (PC_RETRACE_LINE_READS + 1);
   if (at >= lines) return 0x09;
-  return at % (PC_RETRACE_LINE_READS + 1) == PC_RETRACE_LINE_READS ? 0x01 : 0x00;
+  return at % (PC_RETRACE_LINE_READS + 1) == PC_RETRACE_LINE_READS ? 0x01
+                                                                   : 0x00;
 }
 
-void pc_port_set_phase(uint32_t phase) { video().phase = phase % PC_RETRACE_CYCLE; }
+void pc_port_set_phase(uint32_t phase) {
+  video().phase = phase % PC_RETRACE_CYCLE;
+}
 uint32_t pc_port_reads() { return video().port_reads; }
 
 void pc_cli() {

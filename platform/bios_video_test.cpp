@@ -236,8 +236,10 @@ TEST(BiosVideo, StatusPortCycle) {
   uint8_t last = 0;
   for (uint32_t i = 0; i < PC_RETRACE_CYCLE; ++i) {
     const uint8_t s = pc_inp(0x3DA);
-    if (s & 0x08) ++vertical;
-    else if (s & 0x01) ++horizontal;
+    if (s & 0x08)
+      ++vertical;
+    else if (s & 0x01)
+      ++horizontal;
     if ((s & 1) && !(last & 1)) ++rises;
     last = s;
     EXPECT_EQ(s & ~0x09, 0);
@@ -280,8 +282,10 @@ TEST(BiosVideo, ProcessorClasses) {
     bool high_stick;  // bits 12-15 after loading 0
     bool can_set_7000;
     uint16_t shift33;
-  } cases[] = {{0, true, true, 0}, {1, true, true, 2},
-               {2, false, false, 2}, {3, false, true, 2}};
+  } cases[] = {{0, true, true, 0},
+               {1, true, true, 2},
+               {2, false, false, 2},
+               {3, false, true, 2}};
   for (const Case& c : cases) {
     PcConfig config = pc_config_vga();
     config.cpu_class = c.cpu;

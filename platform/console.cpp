@@ -32,7 +32,8 @@ struct Cursor {
 
 Cursor read_cursor() {
   const uint16_t at = uint16_t(BDA_CURSOR_POS + active_page() * 2);
-  return Cursor{pc_peekb(BDA_SEG, uint16_t(at + 1)) + 1, pc_peekb(BDA_SEG, at) + 1};
+  return Cursor{pc_peekb(BDA_SEG, uint16_t(at + 1)) + 1,
+                pc_peekb(BDA_SEG, at) + 1};
 }
 
 void write_cursor(Cursor c) {
@@ -107,17 +108,12 @@ void pc_console_putch(int ch) {
   const Console& k = console();
   Cursor c = clamped_cursor();
   switch (ch) {
-    case '\a':
-      break;
+    case '\a': break;
     case '\b':
       if (c.col > k.left) --c.col;
       break;
-    case '\n':
-      line_feed(c);
-      break;
-    case '\r':
-      c.col = k.left;
-      break;
+    case '\n': line_feed(c); break;
+    case '\r': c.col = k.left; break;
     default: {
       if (c.col > k.right) {  // left standing past the edge
         c.col = k.left;

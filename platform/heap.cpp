@@ -14,8 +14,8 @@ constexpr uint32_t ARENA_START = 0x10000;
 constexpr uint32_t ARENA_END = 0xA0000;
 
 struct Heaps {
-  std::map<uint32_t, uint32_t> far_free_spans;   // start -> length
-  std::map<uint32_t, uint32_t> far_blocks;       // start -> bytes asked
+  std::map<uint32_t, uint32_t> far_free_spans;  // start -> length
+  std::map<uint32_t, uint32_t> far_blocks;      // start -> bytes asked
   uint32_t far_free = 0;
   uint32_t near_free = 0;
   size_t near_count = 0;

@@ -18,9 +18,9 @@ TEST(Heap, FarBlocksAreCountedPlacedAndReused) {
   ASSERT_FALSE(pc_is_null(a));
   ASSERT_FALSE(pc_is_null(b));
   EXPECT_EQ(pc_far_free_bytes(), 10000u - 8001u);
-  EXPECT_LT(pc_linear(b) + 4001, 0xA0000u);  // below A000:0000
+  EXPECT_LT(pc_linear(b) + 4001, 0xA0000u);      // below A000:0000
   EXPECT_GE(pc_linear(b), pc_linear(a) + 4000);  // no overlap
-  EXPECT_TRUE(pc_is_null(pc_far_alloc(2000)));  // 1999 left
+  EXPECT_TRUE(pc_is_null(pc_far_alloc(2000)));   // 1999 left
   EXPECT_TRUE(pc_is_null(pc_far_alloc(0)));
   EXPECT_EQ(pc_far_blocks(), 2u);
 

@@ -40,9 +40,12 @@ void draw_box() {
       const bool t = r == top, b = r == top + height - 1;
       const bool l = c == left, rt = c == left + width - 1;
       uint8_t ch = ' ';
-      if ((t || b) && (l || rt)) ch = t ? (l ? 0xC9 : 0xBB) : (l ? 0xC8 : 0xBC);
-      else if (t || b) ch = 0xCD;
-      else if (l || rt) ch = 0xBA;
+      if ((t || b) && (l || rt))
+        ch = t ? (l ? 0xC9 : 0xBB) : (l ? 0xC8 : 0xBC);
+      else if (t || b)
+        ch = 0xCD;
+      else if (l || rt)
+        ch = 0xBA;
       put(r, c, ch, (t || b || l || rt) ? 0x13 : 0x1F);
     }
   text(top, left + 15, " host demo ", 0x1E);
@@ -57,14 +60,17 @@ void measure() {
   put(12, 40, 'X', 0x1F);
   const size_t one = term_render(state, pc_display()).size();
   const size_t none = term_render(state, pc_display()).size();
-  std::printf("full repaint: %zu bytes\none-cell change: %zu bytes\n"
-              "no change: %zu bytes\n", full, one, none);
+  std::printf(
+      "full repaint: %zu bytes\none-cell change: %zu bytes\n"
+      "no change: %zu bytes\n",
+      full, one, none);
 }
 
 const char* quit_file = nullptr;
 
 void slow_quit(int status) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+  const auto until =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
   while (std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   if (std::FILE* f = std::fopen(quit_file, "w")) {

@@ -11,10 +11,22 @@ namespace {
 constexpr char ESC = 0x1B;
 
 enum : int {
-  SCAN_F1 = 0x3B, SCAN_F11 = 0x85, SCAN_F12 = 0x86, SCAN_HOME = 0x47,
-  SCAN_UP = 0x48, SCAN_PGUP = 0x49, SCAN_LEFT = 0x4B, SCAN_CENTER = 0x4C,
-  SCAN_RIGHT = 0x4D, SCAN_END = 0x4F, SCAN_DOWN = 0x50, SCAN_PGDN = 0x51,
-  SCAN_INS = 0x52, SCAN_DEL = 0x53, SCAN_BACKTAB = 0x0F, SCAN_CTRL_AT = 0x03,
+  SCAN_F1 = 0x3B,
+  SCAN_F11 = 0x85,
+  SCAN_F12 = 0x86,
+  SCAN_HOME = 0x47,
+  SCAN_UP = 0x48,
+  SCAN_PGUP = 0x49,
+  SCAN_LEFT = 0x4B,
+  SCAN_CENTER = 0x4C,
+  SCAN_RIGHT = 0x4D,
+  SCAN_END = 0x4F,
+  SCAN_DOWN = 0x50,
+  SCAN_PGDN = 0x51,
+  SCAN_INS = 0x52,
+  SCAN_DEL = 0x53,
+  SCAN_BACKTAB = 0x0F,
+  SCAN_CTRL_AT = 0x03,
 };
 
 void extended(KeyDecoder& d, int scan) {
@@ -27,14 +39,9 @@ void plain(KeyDecoder& d, uint8_t byte) {
     case 0x7F:
       d.codes.push_back(8);  // the Backspace key of most terminals
       break;
-    case '\n':
-      d.codes.push_back(13);
-      break;
-    case 0:
-      extended(d, SCAN_CTRL_AT);
-      break;
-    default:
-      d.codes.push_back(byte);
+    case '\n': d.codes.push_back(13); break;
+    case 0: extended(d, SCAN_CTRL_AT); break;
+    default: d.codes.push_back(byte);
   }
 }
 
@@ -60,15 +67,26 @@ int function_scan(int n) {  // F1 to F12
 // CSI number ~ keys.
 int tilde_scan(int n) {
   switch (n) {
-    case 1: case 7: return SCAN_HOME;
+    case 1:
+    case 7: return SCAN_HOME;
     case 2: return SCAN_INS;
     case 3: return SCAN_DEL;
-    case 4: case 8: return SCAN_END;
+    case 4:
+    case 8: return SCAN_END;
     case 5: return SCAN_PGUP;
     case 6: return SCAN_PGDN;
-    case 11: case 12: case 13: case 14: case 15: return function_scan(n - 10);
-    case 17: case 18: case 19: case 20: case 21: return function_scan(n - 11);
-    case 23: case 24: return function_scan(n - 12);
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: return function_scan(n - 10);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: return function_scan(n - 11);
+    case 23:
+    case 24: return function_scan(n - 12);
     default: return 0;
   }
 }
@@ -142,7 +160,11 @@ Step ss3(KeyDecoder& d, size_t* used) {
   } else if (c >= 'p' && c <= 'y') {
     d.codes.push_back('0' + (c - 'p'));
   } else if (c == 'j' || c == 'k' || c == 'm' || c == 'n' || c == 'o') {
-    d.codes.push_back(c == 'j' ? '*' : c == 'k' ? '+' : c == 'm' ? '-' : c == 'n' ? '.' : '/');
+    d.codes.push_back(c == 'j'   ? '*'
+                      : c == 'k' ? '+'
+                      : c == 'm' ? '-'
+                      : c == 'n' ? '.'
+                                 : '/');
   }
   return Step::DONE;
 }
@@ -165,8 +187,8 @@ Step escape(KeyDecoder& d, size_t* used) {
 Step utf8(KeyDecoder& d, size_t* used) {
   const std::string& p = d.pending;
   const uint8_t lead = uint8_t(p[0]);
-  size_t length = lead >= 0xF0 && lead < 0xF8 ? 4
-                  : lead >= 0xE0              ? 3
+  size_t length = lead >= 0xF0 && lead < 0xF8   ? 4
+                  : lead >= 0xE0                ? 3
                   : lead >= 0xC2 && lead < 0xE0 ? 2
                                                 : 0;
   if (length == 0 || lead >= 0xF8) {  // not a lead byte

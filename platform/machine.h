@@ -23,11 +23,11 @@
 // What the BIOS of the emulated machine answers. The presets below cover
 // every branch that display detection can take.
 struct PcConfig {
-  uint8_t mode = 3;          // BIOS video mode (service 0Fh AL); 7 = monochrome
-  uint8_t cols = 80;         // service 0Fh AH
-  uint8_t rows = 25;         // text rows; 0040:0084 holds rows - 1
-  uint8_t model = 0xFC;      // ROM byte F000:FFFE (0xFD PCjr, 0xF9 Convertible)
-  uint8_t cpu_class = 3;     // 0 8086, 1 80186, 2 80286, 3 80386 or later
+  uint8_t mode = 3;       // BIOS video mode (service 0Fh AL); 7 = monochrome
+  uint8_t cols = 80;      // service 0Fh AH
+  uint8_t rows = 25;      // text rows; 0040:0084 holds rows - 1
+  uint8_t model = 0xFC;   // ROM byte F000:FFFE (0xFD PCjr, 0xF9 Convertible)
+  uint8_t cpu_class = 3;  // 0 8086, 1 80186, 2 80286, 3 80386 or later
   // Service 1Ah function 00h: answers (AL = 1Ah) with BL = display_code
   // when display_code != 0, else does not answer.
   uint8_t display_code = 8;
@@ -36,7 +36,7 @@ struct PcConfig {
   bool ega_present = false;
   bool ega_mono = false;
   uint8_t ega_memory = 3;
-  uint8_t ega_info = 0x60;   // BIOS byte 0040:0087 (bit 3 set: EGA not active)
+  uint8_t ega_info = 0x60;  // BIOS byte 0040:0087 (bit 3 set: EGA not active)
   // Service 30h: when present, CX:DX point at a table whose bytes 2 and 6
   // are the two given; else CX:DX come back 0.
   bool table30_present = false;
@@ -44,11 +44,11 @@ struct PcConfig {
   uint8_t table30_byte6 = 0;
   // Service 15h (PC Convertible): ES:DI point at a word; 0x5140 = the LCD.
   uint16_t convertible_display = 0x5140;
-  uint8_t char_height = 16;  // BIOS byte 0040:0085
-  uint16_t cursor_shape = 0x0607;  // BIOS word 0040:0060 at power-on
-  const char* rom_text = "IBM";    // zero-terminated text at F000:800C
-  uint32_t near_heap_bytes = 40000;     // free near-heap bytes at start
-  uint32_t far_heap_bytes = 400000;     // free far-heap bytes at start
+  uint8_t char_height = 16;          // BIOS byte 0040:0085
+  uint16_t cursor_shape = 0x0607;    // BIOS word 0040:0060 at power-on
+  const char* rom_text = "IBM";      // zero-terminated text at F000:800C
+  uint32_t near_heap_bytes = 40000;  // free near-heap bytes at start
+  uint32_t far_heap_bytes = 400000;  // free far-heap bytes at start
 };
 
 PcConfig pc_config_vga(uint8_t rows = 25);  // default: VGA colour, mode 3
@@ -57,7 +57,7 @@ PcConfig pc_config_mda();                   // monochrome adapter, mode 7
 PcConfig pc_config_pcjr();
 PcConfig pc_config_convertible_lcd();
 PcConfig pc_config_ega(bool mono, uint8_t memory, uint8_t rows = 25);
-PcConfig pc_config_zds();                   // CGA whose ROM says "ZDS CORP"
+PcConfig pc_config_zds();  // CGA whose ROM says "ZDS CORP"
 
 // Power-on: clears memory, fills the BIOS data area and ROM from config,
 // screen pages blank in attribute 07h, cursor at (0, 0) of page 0, heaps
@@ -86,13 +86,13 @@ void pc_pokew(uint16_t seg, uint16_t off, uint16_t value);
 // BIOS data area offsets (segment 0040h) that the programs use.
 enum : uint16_t {
   BDA_SEG = 0x0040,
-  BDA_PAGE_SIZE = 0x4C,      // word
-  BDA_CURSOR_POS = 0x50,     // 8 words: column, row per page
-  BDA_CURSOR_SHAPE = 0x60,   // word
-  BDA_ACTIVE_PAGE = 0x62,    // byte
-  BDA_ROWS_MINUS_ONE = 0x84, // byte
-  BDA_CHAR_HEIGHT = 0x85,    // byte
-  BDA_EGA_INFO = 0x87,       // byte
+  BDA_PAGE_SIZE = 0x4C,       // word
+  BDA_CURSOR_POS = 0x50,      // 8 words: column, row per page
+  BDA_CURSOR_SHAPE = 0x60,    // word
+  BDA_ACTIVE_PAGE = 0x62,     // byte
+  BDA_ROWS_MINUS_ONE = 0x84,  // byte
+  BDA_CHAR_HEIGHT = 0x85,     // byte
+  BDA_EGA_INFO = 0x87,        // byte
 };
 
 // ---- Processor -----------------------------------------------------------
@@ -132,8 +132,8 @@ enum : uint32_t {
   PC_RETRACE_LINE_READS = 3,
   PC_RETRACE_LINES = 16,
   PC_RETRACE_VERTICAL_READS = 8,
-  PC_RETRACE_CYCLE =
-      PC_RETRACE_LINES * (PC_RETRACE_LINE_READS + 1) + PC_RETRACE_VERTICAL_READS,
+  PC_RETRACE_CYCLE = PC_RETRACE_LINES * (PC_RETRACE_LINE_READS + 1) +
+                     PC_RETRACE_VERTICAL_READS,
 };
 // Tests: the position in the cycle that the next read of 3DAh returns.
 void pc_port_set_phase(uint32_t phase);

@@ -1,12 +1,12 @@
 // The printer: a spool file in the current directory, opened for appending
 // at the first write and closed at exit. Bytes go out as they come, so
 // nothing is lost when the program ends abruptly.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <string>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "platform/machine_parts.h"
 
@@ -38,7 +38,8 @@ void pc_printer_name(const char* file_name) {
 void pc_printer_write(const char* bytes, size_t count) {
   Printer& p = printer();
   if (p.fd < 0) {
-    p.fd = ::open(p.name.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    p.fd =
+        ::open(p.name.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (p.fd < 0) return;  // a printer that is not ready takes nothing
   }
   while (count > 0) {
@@ -50,4 +51,6 @@ void pc_printer_write(const char* bytes, size_t count) {
   }
 }
 
-void pc_printer_puts(const char* text) { pc_printer_write(text, std::strlen(text)); }
+void pc_printer_puts(const char* text) {
+  pc_printer_write(text, std::strlen(text));
+}

@@ -24,10 +24,17 @@ extern const char PC_KEY_ESC;               // 27
 extern const char PC_KEY_ENTER;             // 13
 extern const char PC_KEY_BACKSPACE;         // 8
 enum : uint8_t {
-  PC_SCAN_UP = 0x48, PC_SCAN_DOWN = 0x50, PC_SCAN_LEFT = 0x4B,
-  PC_SCAN_RIGHT = 0x4D, PC_SCAN_HOME = 0x47, PC_SCAN_END = 0x4F,
-  PC_SCAN_PGUP = 0x49, PC_SCAN_PGDN = 0x51, PC_SCAN_INS = 0x52,
-  PC_SCAN_DEL = 0x53, PC_SCAN_F1 = 0x3B,
+  PC_SCAN_UP = 0x48,
+  PC_SCAN_DOWN = 0x50,
+  PC_SCAN_LEFT = 0x4B,
+  PC_SCAN_RIGHT = 0x4D,
+  PC_SCAN_HOME = 0x47,
+  PC_SCAN_END = 0x4F,
+  PC_SCAN_PGUP = 0x49,
+  PC_SCAN_PGDN = 0x51,
+  PC_SCAN_INS = 0x52,
+  PC_SCAN_DEL = 0x53,
+  PC_SCAN_F1 = 0x3B,
 };
 
 // Runs body; returns the status given to pc_exit, or -1 if body returned.
@@ -36,7 +43,7 @@ int pc_script_run(void (*body)());
 size_t pc_script_keys_left();
 
 // The active display page as the user would see it (1-based row, col).
-std::string pc_screen_row_text(int row);   // the row's glyphs in UTF-8
+std::string pc_screen_row_text(int row);  // the row's glyphs in UTF-8
 uint8_t pc_screen_char(int row, int col);
 uint8_t pc_screen_attr(int row, int col);
 

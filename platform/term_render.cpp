@@ -9,9 +9,7 @@ namespace {
 // PC colour number to ANSI colour number.
 constexpr int ANSI[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-int fg_code(int attr) {
-  return ((attr & 0x08) ? 90 : 30) + ANSI[attr & 7];
-}
+int fg_code(int attr) { return ((attr & 0x08) ? 90 : 30) + ANSI[attr & 7]; }
 int bg_code(int attr) { return 40 + ANSI[(attr >> 4) & 7]; }
 
 void append_number(std::string& out, int n) {
@@ -170,7 +168,8 @@ std::string term_notice(TermState& s, int term_rows, int term_cols,
   for (int i = 0; i < 3 && i < term_rows; ++i) {
     cup(out, i, 0);
     std::string text = lines[i];
-    if (term_cols > 0 && int(text.size()) > term_cols) text.resize(size_t(term_cols));
+    if (term_cols > 0 && int(text.size()) > term_cols)
+      text.resize(size_t(term_cols));
     out += text;
   }
   term_invalidate(s);

@@ -18,7 +18,8 @@ constexpr uint32_t TERM_NO_CELL = 0xFFFFFFFF;
 struct TermState {
   bool valid = false;  // false: the next frame repaints everything
   int rows = 0, cols = 0;
-  std::vector<uint32_t> cells;  // attribute << 8 | character; TERM_NO_CELL: unknown
+  std::vector<uint32_t>
+      cells;  // attribute << 8 | character; TERM_NO_CELL: unknown
   int pen_row = -1, pen_col = -1;  // where the terminal's cursor is; -1 unknown
   int attr = -1;                   // SGR in force; -1 unknown
   int cursor_shown = -1;           // 1 shown, 0 hidden, -1 unknown

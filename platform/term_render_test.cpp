@@ -45,7 +45,8 @@ struct Frame {
 // grid, so that a test can see the picture that results.
 struct Screen {
   std::vector<std::string> glyph = std::vector<std::string>(25 * 80, " ");
-  std::vector<int> fg = std::vector<int>(25 * 80, 39), bg = std::vector<int>(25 * 80, 49);
+  std::vector<int> fg = std::vector<int>(25 * 80, 39),
+                   bg = std::vector<int>(25 * 80, 49);
   std::vector<bool> blink = std::vector<bool>(25 * 80, false);
   int row = 0, col = 0, cur_fg = 39, cur_bg = 49;
   bool cur_blink = false, cursor_on = true;
@@ -80,26 +81,46 @@ struct Screen {
     std::vector<int> n;
     int v = -1;
     for (char c : p) {
-      if (c >= '0' && c <= '9') v = (v < 0 ? 0 : v * 10) + (c - '0');
-      else if (c == ';') { n.push_back(v); v = -1; }
+      if (c >= '0' && c <= '9')
+        v = (v < 0 ? 0 : v * 10) + (c - '0');
+      else if (c == ';') {
+        n.push_back(v);
+        v = -1;
+      }
     }
     n.push_back(v);
-    auto arg = [&](size_t k, int d) { return k < n.size() && n[k] >= 0 ? n[k] : d; };
-    if (f == 'H') { row = arg(0, 1) - 1; col = arg(1, 1) - 1; }
-    else if (f == 'C') col += arg(0, 1);
-    else if (f == 'D') col -= arg(0, 1);
-    else if (f == 'J') { glyph.assign(glyph.size(), " "); }
-    else if (f == 'm') {
+    auto arg = [&](size_t k, int d) {
+      return k < n.size() && n[k] >= 0 ? n[k] : d;
+    };
+    if (f == 'H') {
+      row = arg(0, 1) - 1;
+      col = arg(1, 1) - 1;
+    } else if (f == 'C')
+      col += arg(0, 1);
+    else if (f == 'D')
+      col -= arg(0, 1);
+    else if (f == 'J') {
+      glyph.assign(glyph.size(), " ");
+    } else if (f == 'm') {
       for (int x : n) {
-        if (x <= 0) { cur_fg = 39; cur_bg = 49; cur_blink = false; }
-        else if (x == 5) cur_blink = true;
-        else if ((x >= 30 && x <= 37) || (x >= 90 && x <= 97)) cur_fg = x;
-        else if (x >= 40 && x <= 47) cur_bg = x;
+        if (x <= 0) {
+          cur_fg = 39;
+          cur_bg = 49;
+          cur_blink = false;
+        } else if (x == 5)
+          cur_blink = true;
+        else if ((x >= 30 && x <= 37) || (x >= 90 && x <= 97))
+          cur_fg = x;
+        else if (x >= 40 && x <= 47)
+          cur_bg = x;
       }
-    } else if (f == 'h' && p == "?25") cursor_on = true;
-    else if (f == 'l' && p == "?25") cursor_on = false;
-    else if (f == 'q') {}
-    else unknown += p + f;
+    } else if (f == 'h' && p == "?25")
+      cursor_on = true;
+    else if (f == 'l' && p == "?25")
+      cursor_on = false;
+    else if (f == 'q') {
+    } else
+      unknown += p + f;
   }
 };
 

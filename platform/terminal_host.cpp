@@ -16,18 +16,18 @@
 // previous action.
 #include "platform/terminal_host.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/ioctl.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include "platform/host.h"
 #include "platform/key_decoder.h"
@@ -38,7 +38,8 @@ namespace {
 
 constexpr int IN = 0;
 constexpr int OUT = 1;
-constexpr char ENTER_SCREEN[] = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[0m\x1b[H\x1b[2J";
+constexpr char ENTER_SCREEN[] =
+    "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[0m\x1b[H\x1b[2J";
 constexpr char LEAVE_SCREEN[] = "\x1b[0m\x1b[?25h\x1b[0 q\x1b[?7h\x1b[?1049l";
 constexpr char LEAVE_SCREEN_LINUX[] = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1049l";
 
@@ -176,7 +177,8 @@ void present() {
   if (too_small()) {
     if (!t.notice_shown) {
       const PcConfig& c = pc_machine_config();
-      const std::string out = term_notice(t.shown, t.rows, t.cols, c.rows, c.cols);
+      const std::string out =
+          term_notice(t.shown, t.rows, t.cols, c.rows, c.cols);
       write_all(out.data(), out.size());
       t.notice_shown = true;
     }

@@ -3,8 +3,8 @@
 // The program entry picks one description (Series E for kopra, below; Series
 // EE for mirtle, in edition_ee/) and hands it to shell_main; every piece of
 // common shell code takes its file names, record layout and texts from the
-// description it is given and has no edition of its own. Descriptions are constant data that lives
-// for the whole run.
+// description it is given and has no edition of its own. Descriptions are
+// constant data that lives for the whole run.
 //
 // Added with the screens that need them: the face value and issue year
 // menus, the redemption tables and the report layout.
@@ -24,15 +24,15 @@ struct ScreenLine {
 enum : int { INTRO_PAGE_COUNT = 3 };
 
 struct Edition {
-  const char* program_name;     // "kopra", "mirtle"
-  const char* printer_file;     // the printer's spool file
-  const char* data_file;        // bond data file
-  const char* index_file;       // bond index
-  const char* sort_data_file;   // copy of the register for the all-bonds report
+  const char* program_name;    // "kopra", "mirtle"
+  const char* printer_file;    // the printer's spool file
+  const char* data_file;       // bond data file
+  const char* index_file;      // bond index
+  const char* sort_data_file;  // copy of the register for the all-bonds report
   const char* sort_index_file;
-  const char* report_file;      // text export of the all-bonds report
-  uint8_t record_size;          // bytes per BondRecord
-  uint8_t serial_max;           // characters kept of a serial number
+  const char* report_file;  // text export of the all-bonds report
+  uint8_t record_size;      // bytes per BondRecord
+  uint8_t serial_max;       // characters kept of a serial number
   std::span<const ScreenLine> title_lines;
   std::span<const ScreenLine> intro_pages[INTRO_PAGE_COUNT];
 };

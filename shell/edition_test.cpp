@@ -1,7 +1,6 @@
 // The texts of both editions: the lines the screens fix word for word, and
 // every line inside the window it is written into.
 #include "shell/edition.h"
-#include "edition_ee/edition_series_ee.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +8,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "edition_ee/edition_series_ee.h"
 
 namespace {
 
@@ -60,8 +61,8 @@ TEST(Edition, FixedTextsWordForWord) {
     const Edition& ed = f.edition();
     SCOPED_TRACE(std::string(ed.program_name) + " page " +
                  std::to_string(f.page) + " row " + std::to_string(f.row));
-    const char* got = line_at(
-        f.page < 0 ? ed.title_lines : ed.intro_pages[f.page], f.row);
+    const char* got =
+        line_at(f.page < 0 ? ed.title_lines : ed.intro_pages[f.page], f.row);
     ASSERT_NE(got, nullptr);
     EXPECT_STREQ(got, f.text);
   }
@@ -77,7 +78,9 @@ struct Layout {
 };
 
 TEST(Edition, LinesOnTheirRowsInsideTheirWindows) {
-  struct Window { int inner_height, inner_width; };
+  struct Window {
+    int inner_height, inner_width;
+  };
   const Window title{19, 38}, intro{15, 47};
   const Layout e_layouts[] = {
       {-1, {3, 5, 7, 10, 13, 14, 15, 17, 19}, 0, {}},
@@ -101,9 +104,9 @@ TEST(Edition, LinesOnTheirRowsInsideTheirWindows) {
       for (const ScreenLine& l : lines) {
         SCOPED_TRACE(l.text);
         got_rows.push_back(l.row);
-        const bool centred = std::find(layout.centred_rows.begin(),
-                                       layout.centred_rows.end(),
-                                       l.row) != layout.centred_rows.end();
+        const bool centred =
+            std::find(layout.centred_rows.begin(), layout.centred_rows.end(),
+                      l.row) != layout.centred_rows.end();
         EXPECT_EQ(l.col, centred ? 0 : layout.col);
         const int first = l.col == 0 ? 1 : l.col;
         EXPECT_LE(first + int(std::strlen(l.text)) - 1, w.inner_width);

@@ -25,7 +25,8 @@ struct ExpectedScreen {
   std::vector<ExpectedCell> cells;
 
   ExpectedScreen(int rows_, int cols_, uint8_t attr)
-      : rows(rows_), cols(cols_),
+      : rows(rows_),
+        cols(cols_),
         cells(size_t(rows_) * cols_, ExpectedCell{0x20, attr}) {}
 
   ExpectedCell& at(int row, int col) {
@@ -42,8 +43,7 @@ struct ExpectedScreen {
     }
   }
 
-  void fill(int row, int col, int height, int width, uint8_t ch,
-            uint8_t attr) {
+  void fill(int row, int col, int height, int width, uint8_t ch, uint8_t attr) {
     for (int r = row; r < row + height; ++r)
       for (int c = col; c < col + width; ++c) at(r, c) = {ch, attr};
   }
@@ -112,8 +112,8 @@ inline void expect_screen(const ExpectedScreen& want) {
       }
     }
     ADD_FAILURE() << "row " << r << "\n  want \"" << want_chars
-                  << "\"\n  got  \"" << got_chars << "\"\n  attributes:"
-                  << attrs;
+                  << "\"\n  got  \"" << got_chars
+                  << "\"\n  attributes:" << attrs;
     if (++differing_rows == 5) return;
   }
 }

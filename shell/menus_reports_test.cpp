@@ -46,7 +46,12 @@ void run_menus() {
 }
 
 TEST(ReportsMenu, ThinkingForEveryKeyThenCleared) {
-  const std::string keys[] = {"a", "A", "b", "B", "z", "\r",
+  const std::string keys[] = {"a",
+                              "A",
+                              "b",
+                              "B",
+                              "z",
+                              "\r",
                               std::string(1, PC_KEY_ESC),
                               pc_key_extended(PC_SCAN_DEL)};
   for (const std::string& key : keys) {

@@ -22,8 +22,8 @@ struct NavCase {
   const char* name;
   std::string keys;  // the first key dismisses the title
   Shown shown;
-  bool prompt;       // "press any key ..." still on the last row
-  char last_key = 0; // the remembered menu key, when checked
+  bool prompt;        // "press any key ..." still on the last row
+  char last_key = 0;  // the remembered menu key, when checked
   int rows = 25;
   const Edition& (*edition)() = edition_series_e;
 };
@@ -122,7 +122,8 @@ const NavCase nav_cases[] = {
     {"intro_letter_turns_page", " ix", Shown::Intro2, true},
     {"intro_page3_after_two_keys", " i  ", Shown::Intro3, true},
     {"intro_done_after_three_keys", " i   ", Shown::Main, true},
-    {"intro_extended_turns_one_page", " i" + ext(PC_SCAN_DEL), Shown::Intro2, true},
+    {"intro_extended_turns_one_page", " i" + ext(PC_SCAN_DEL), Shown::Intro2,
+     true},
     {"intro_extended_keys_three_pages",
      " i" + ext(PC_SCAN_DOWN) + ext(PC_SCAN_F1) + ext(PC_SCAN_PGDN),
      Shown::Main, true},

@@ -16,8 +16,8 @@ void expect_blank_screen() {
   for (int r = 1; r <= 25; ++r)
     for (int c = 1; c <= 80; ++c)
       if (pc_screen_char(r, c) != ' ') {
-        ADD_FAILURE() << "row " << r << " not cleared: "
-                      << pc_screen_row_text(r);
+        ADD_FAILURE() << "row " << r
+                      << " not cleared: " << pc_screen_row_text(r);
         return;
       }
 }

@@ -11,21 +11,21 @@
 #include <cstdint>
 
 struct RedemptionEntry {
-    int16_t issue_year;   // two digits: 41..80 (Series E), 80..91 (Series EE)
-    int16_t issue_month;  // 1..12
-    float value;          // dollars per table face amount
+  int16_t issue_year;   // two digits: 41..80 (Series E), 80..91 (Series EE)
+  int16_t issue_month;  // 1..12
+  float value;          // dollars per table face amount
 };
 
 // One redemption month's rows.
 struct RedemptionTable {
-    const RedemptionEntry* rows;
-    int row_count;
+  const RedemptionEntry* rows;
+  int row_count;
 };
 
 // The six tables of an edition, stored one after another in key order.
 struct RedemptionTableSet {
-    const RedemptionEntry* rows;
-    int rows_per_table;
+  const RedemptionEntry* rows;
+  int rows_per_table;
 };
 
 constexpr int REDEMPTION_TABLE_COUNT = 6;
@@ -36,5 +36,5 @@ RedemptionTable redemption_table(const RedemptionTableSet& tables, char key);
 
 // Value of the first row of the key's table with this issue year and month,
 // scanning from row 0. 0.0 when the key is not '1'..'6' or no row matches.
-float lookup_redemption_value(const RedemptionTableSet& tables, int16_t year, int16_t month,
-                              char key);
+float lookup_redemption_value(const RedemptionTableSet& tables, int16_t year,
+                              int16_t month, char key);

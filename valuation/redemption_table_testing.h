@@ -15,107 +15,105 @@
 #include "valuation/redemption_table.h"
 
 struct DataFileRow {
-    int year = 0;    // four digits
-    int month = 0;
-    std::string values[REDEMPTION_TABLE_COUNT];  // as written, two decimals
-    std::string provenance;
+  int year = 0;  // four digits
+  int month = 0;
+  std::string values[REDEMPTION_TABLE_COUNT];  // as written, two decimals
+  std::string provenance;
 };
 
 // Rows of a data file in file order; empty when it cannot be read.
-inline std::vector<DataFileRow> read_data_file(const std::string& path)
-{
-    std::vector<DataFileRow> rows;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#' || line.rfind("year\t", 0) == 0)
-            continue;
-        std::istringstream fields(line);
-        DataFileRow row;
-        std::string year, month;
-        std::getline(fields, year, '\t');
-        std::getline(fields, month, '\t');
-        row.year = std::atoi(year.c_str());
-        row.month = std::atoi(month.c_str());
-        for (auto& v : row.values)
-            std::getline(fields, v, '\t');
-        std::getline(fields, row.provenance, '\t');
-        rows.push_back(row);
-    }
-    return rows;
+inline std::vector<DataFileRow> read_data_file(const std::string& path) {
+  std::vector<DataFileRow> rows;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#' || line.rfind("year\t", 0) == 0)
+      continue;
+    std::istringstream fields(line);
+    DataFileRow row;
+    std::string year, month;
+    std::getline(fields, year, '\t');
+    std::getline(fields, month, '\t');
+    row.year = std::atoi(year.c_str());
+    row.month = std::atoi(month.c_str());
+    for (auto& v : row.values) std::getline(fields, v, '\t');
+    std::getline(fields, row.provenance, '\t');
+    rows.push_back(row);
+  }
+  return rows;
 }
 
-inline char table_key(int table_index)
-{
-    return static_cast<char>('1' + table_index);
+inline char table_key(int table_index) {
+  return static_cast<char>('1' + table_index);
 }
 
 // Rows whose value differs between the tables of two neighbouring keys.
-inline int rows_changed(const RedemptionTableSet& tables, int first_index)
-{
-    const RedemptionTable a = redemption_table(tables, table_key(first_index));
-    const RedemptionTable b = redemption_table(tables, table_key(first_index + 1));
-    int changed = 0;
-    for (int i = 0; i < a.row_count; ++i)
-        changed += a.rows[i].value != b.rows[i].value;
-    return changed;
+inline int rows_changed(const RedemptionTableSet& tables, int first_index) {
+  const RedemptionTable a = redemption_table(tables, table_key(first_index));
+  const RedemptionTable b =
+      redemption_table(tables, table_key(first_index + 1));
+  int changed = 0;
+  for (int i = 0; i < a.row_count; ++i)
+    changed += a.rows[i].value != b.rows[i].value;
+  return changed;
 }
 
 // A money figure as the reports print it.
-inline std::string money(float v)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", v);
-    return text;
+inline std::string money(float v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", v);
+  return text;
 }
 
 // Every table holds one row per issue month, from December of last_year
 // down to January of the edition's first year.
-inline void expect_issue_order(const RedemptionTableSet& tables, int last_year)
-{
-    const int n = tables.rows_per_table;
-    const int first_year = last_year - n / 12 + 1;
-    for (int k = 0; k < REDEMPTION_TABLE_COUNT; ++k) {
-        const RedemptionTable table = redemption_table(tables, table_key(k));
-        ASSERT_EQ(table.row_count, n);
-        EXPECT_EQ(table.rows, tables.rows + n * k);
-        for (int i = 0; i < table.row_count; ++i) {
-            ASSERT_EQ(table.rows[i].issue_year, last_year - i / 12) << "table " << k + 1 << " row " << i;
-            ASSERT_EQ(table.rows[i].issue_month, 12 - i % 12) << "table " << k + 1 << " row " << i;
-        }
-        const RedemptionEntry* r = table.rows;
-        EXPECT_TRUE(r[0].issue_year == last_year && r[0].issue_month == 12);
-        EXPECT_TRUE(r[11].issue_year == last_year && r[11].issue_month == 1);
-        EXPECT_TRUE(r[12].issue_year == last_year - 1 && r[12].issue_month == 12);
-        EXPECT_TRUE(r[n - 1].issue_year == first_year && r[n - 1].issue_month == 1);
+inline void expect_issue_order(const RedemptionTableSet& tables,
+                               int last_year) {
+  const int n = tables.rows_per_table;
+  const int first_year = last_year - n / 12 + 1;
+  for (int k = 0; k < REDEMPTION_TABLE_COUNT; ++k) {
+    const RedemptionTable table = redemption_table(tables, table_key(k));
+    ASSERT_EQ(table.row_count, n);
+    EXPECT_EQ(table.rows, tables.rows + n * k);
+    for (int i = 0; i < table.row_count; ++i) {
+      ASSERT_EQ(table.rows[i].issue_year, last_year - i / 12)
+          << "table " << k + 1 << " row " << i;
+      ASSERT_EQ(table.rows[i].issue_month, 12 - i % 12)
+          << "table " << k + 1 << " row " << i;
     }
+    const RedemptionEntry* r = table.rows;
+    EXPECT_TRUE(r[0].issue_year == last_year && r[0].issue_month == 12);
+    EXPECT_TRUE(r[11].issue_year == last_year && r[11].issue_month == 1);
+    EXPECT_TRUE(r[12].issue_year == last_year - 1 && r[12].issue_month == 12);
+    EXPECT_TRUE(r[n - 1].issue_year == first_year && r[n - 1].issue_month == 1);
+  }
 }
 
 // No row's value falls from one redemption month to the next.
-inline void expect_no_value_falls(const RedemptionTableSet& tables)
-{
-    const int n = tables.rows_per_table;
-    for (int k = 0; k + 1 < REDEMPTION_TABLE_COUNT; ++k)
-        for (int i = 0; i < n; ++i)
-            ASSERT_LE(tables.rows[n * k + i].value, tables.rows[n * (k + 1) + i].value)
-                << "row " << i << " tables " << k + 1 << " and " << k + 2;
+inline void expect_no_value_falls(const RedemptionTableSet& tables) {
+  const int n = tables.rows_per_table;
+  for (int k = 0; k + 1 < REDEMPTION_TABLE_COUNT; ++k)
+    for (int i = 0; i < n; ++i)
+      ASSERT_LE(tables.rows[n * k + i].value,
+                tables.rows[n * (k + 1) + i].value)
+          << "row " << i << " tables " << k + 1 << " and " << k + 2;
 }
 
 // The compiled rows are those of the data file, each value the nearest
 // single to its two-decimal amount.
 inline void expect_rows_are_data_file(const RedemptionTableSet& tables,
-                                      const std::vector<DataFileRow>& rows)
-{
-    const int n = tables.rows_per_table;
-    ASSERT_EQ(rows.size(), size_t(n));
-    for (int k = 0; k < REDEMPTION_TABLE_COUNT; ++k) {
-        const RedemptionTable table = redemption_table(tables, table_key(k));
-        for (int i = 0; i < n; ++i) {
-            const DataFileRow& row = rows[i];
-            ASSERT_EQ(table.rows[i].issue_year, row.year - 1900) << i;
-            ASSERT_EQ(table.rows[i].issue_month, row.month) << i;
-            ASSERT_EQ(table.rows[i].value, std::strtof(row.values[k].c_str(), nullptr))
-                << row.year << "/" << row.month << " table " << k + 1;
-        }
+                                      const std::vector<DataFileRow>& rows) {
+  const int n = tables.rows_per_table;
+  ASSERT_EQ(rows.size(), size_t(n));
+  for (int k = 0; k < REDEMPTION_TABLE_COUNT; ++k) {
+    const RedemptionTable table = redemption_table(tables, table_key(k));
+    for (int i = 0; i < n; ++i) {
+      const DataFileRow& row = rows[i];
+      ASSERT_EQ(table.rows[i].issue_year, row.year - 1900) << i;
+      ASSERT_EQ(table.rows[i].issue_month, row.month) << i;
+      ASSERT_EQ(table.rows[i].value,
+                std::strtof(row.values[k].c_str(), nullptr))
+          << row.year << "/" << row.month << " table " << k + 1;
     }
+  }
 }

@@ -59,7 +59,8 @@ TEST(WinFatal, SixthWindowLeavesTheFiveAndShowsTheBox) {
   EXPECT_EQ(status, 1);
   expect_box("Too many Windows!", "");
   expect_rest_unchanged();
-  EXPECT_EQ(pc_script_exit_messages(), "Too many Windows!\n\nProgram halted.\n");
+  EXPECT_EQ(pc_script_exit_messages(),
+            "Too many Windows!\n\nProgram halted.\n");
   EXPECT_EQ(cur_get_shape(), vid_info().normal_cursor);
   EXPECT_EQ(win_count(), 0);
 }
@@ -102,8 +103,7 @@ TEST(WinFatal, NoHeapForTheSaveBufferNamesBothFigures) {
   });
   EXPECT_EQ(status, 1);
   const std::string figures = "core=" + std::to_string(pc_near_free_bytes()) +
-                              "/farcore=" +
-                              std::to_string(pc_far_free_bytes());
+                              "/farcore=" + std::to_string(pc_far_free_bytes());
   EXPECT_EQ(figures, "core=1520/farcore=1000");
   expect_box("Not enough Heap space!", figures);
   expect_rest_unchanged();

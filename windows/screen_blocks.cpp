@@ -15,8 +15,8 @@ void copy_rect(int row, int col, int rows, int cols, int brow, int bcol,
   const int32_t stride = int32_t(win_sys().active.cols) * 2;
   int32_t screen_row = scr_offset(row, col);
   int32_t buffer_row = (int32_t(brow - 1) * bwidth + (bcol - 1)) * 2;
-  for (int r = 0; r < rows; ++r, screen_row += stride,
-           buffer_row += int32_t(bwidth) * 2) {
+  for (int r = 0; r < rows;
+       ++r, screen_row += stride, buffer_row += int32_t(bwidth) * 2) {
     for (int c = 0; c < cols; ++c) {
       uint8_t* cell = scr_cell(screen_row + c * 2);
       const int32_t at = buffer_row + c * 2;

@@ -1,7 +1,6 @@
-#include "windows/screen.h"
-
 #include <gtest/gtest.h>
 
+#include "windows/screen.h"
 #include "windows/test_support.h"
 
 namespace {

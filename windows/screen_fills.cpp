@@ -48,8 +48,7 @@ void scr_write_fill(int32_t start, int rows, int cols, uint16_t attr,
   ctx.out_pos = uint16_t(end & ~1);
 }
 
-void scr_fill(int row, int col, int rows, int cols, uint16_t attr,
-              uint8_t ch) {
+void scr_fill(int row, int col, int rows, int cols, uint16_t attr, uint8_t ch) {
   scr_write_fill(scr_offset(row, col), rows, cols, attr, ch, false);
 }
 

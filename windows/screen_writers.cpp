@@ -13,8 +13,8 @@ namespace {
 constexpr size_t BURST_CELLS = 144;
 constexpr size_t BURST_CHARS = 128;
 
-void write_text_at(int row, int col, uint16_t attr, const char* text,
-                   size_t n, bool counted) {
+void write_text_at(int row, int col, uint16_t attr, const char* text, size_t n,
+                   bool counted) {
   scr_write_text(scr_offset(row, col), text, n, attr, counted);
 }
 
@@ -84,6 +84,6 @@ void scr_print_count_at(int row, int col, uint16_t attr, int count,
 }
 
 void scr_print_count_next(uint16_t attr, int count, const char* text) {
-  scr_write_text(win_sys().active.out_pos, text,
-                 count > 0 ? size_t(count) : 0, attr, true);
+  scr_write_text(win_sys().active.out_pos, text, count > 0 ? size_t(count) : 0,
+                 attr, true);
 }

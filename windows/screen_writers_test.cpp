@@ -1,7 +1,6 @@
-#include "windows/screen.h"
-
 #include <gtest/gtest.h>
 
+#include "windows/screen.h"
 #include "windows/test_support.h"
 
 namespace {
@@ -59,8 +58,7 @@ TEST(ScreenWriters, CentredStartClearsTheLowestBit) {
       {1, 80, "ab", 40},     // 1 + (80 - 2) / 2
       {1, 80, "abc", 39},    // 1 + (80 - 3) / 2
       {15, 65, "Main", 38},  // 15 + (51 - 4) / 2
-      {15, 65, "Mains", 38},
-      {21, 60, "Program halted.", 33},
+      {15, 65, "Mains", 38}, {21, 60, "Program halted.", 33},
   };
   for (const Case& c : cases) {
     start_windows();

@@ -55,20 +55,20 @@ TEST_F(Snow, VerticalRetraceLetsShortTextsThroughAtOnce) {
     uint32_t clis;  // one burst, or one wait per cell
   };
   const Case cases[] = {
-      {100, 0x1F, 1},   {144, 0x1F, 1},   {145, 0x1F, 145},
-      {150, 0x1F, 150}, {128, 0x8000, 1}, {130, 0x8000, 130},
-      {130, 0x1F, 1},
+      {100, 0x1F, 1},   {144, 0x1F, 1},     {145, 0x1F, 145}, {150, 0x1F, 150},
+      {128, 0x8000, 1}, {130, 0x8000, 130}, {130, 0x1F, 1},
   };
   for (const Case& c : cases) {
     start_windows(pc_config_cga());
     const std::string text = text_of(c.length);
-    const Waits w = measure(VERTICAL_PHASE, [&] {
-      scr_print_at(3, 1, c.attr, text.c_str());
-    });
+    const Waits w = measure(VERTICAL_PHASE,
+                            [&] { scr_print_at(3, 1, c.attr, text.c_str()); });
     EXPECT_EQ(w.clis, c.clis) << c.length << "/" << c.attr;
     EXPECT_EQ(w.cells_cli, c.length) << c.length;
-    if (c.clis == 1) EXPECT_EQ(w.reads, 1u) << c.length;
-    else EXPECT_GE(w.reads, c.length) << c.length;
+    if (c.clis == 1)
+      EXPECT_EQ(w.reads, 1u) << c.length;
+    else
+      EXPECT_GE(w.reads, c.length) << c.length;
     EXPECT_EQ(screen_text(3, 1, 40), text.substr(0, 40));
   }
 }
@@ -77,9 +77,8 @@ TEST_F(Snow, CountedTextComparesWhatIsLeft) {
   // 16 cells per line cycle and 8 more during each vertical retrace; at the
   // third vertical retrace only 136 of 200 are left, which then go at once.
   const std::string text = text_of(200);
-  const Waits counted = measure(0, [&] {
-    scr_print_count_at(2, 1, 0x1F, 200, text.c_str());
-  });
+  const Waits counted =
+      measure(0, [&] { scr_print_count_at(2, 1, 0x1F, 200, text.c_str()); });
   EXPECT_EQ(counted.clis, 65u);
   EXPECT_EQ(counted.cells_cli, 200u);
   const Waits whole =

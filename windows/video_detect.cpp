@@ -63,7 +63,7 @@ void detect_adapter(VideoInfo& v) {
   ega.ax = 0x1200;
   ega.bx = 0x0010;
   pc_int10(ega);
-  if (pc_lo(ega.bx) == 0x10) return;  // no EGA either
+  if (pc_lo(ega.bx) == 0x10) return;                   // no EGA either
   if (pc_peekb(BDA_SEG, BDA_EGA_INFO) & 0x08) return;  // EGA not active
   v.adapter = pc_hi(ega.bx) ? 5 : 4;
   v.max_page = (pc_lo(ega.bx) == 0 && v.mode >= 2) ? 3 : 7;
@@ -111,9 +111,8 @@ void vid_detect() {
   ctx.out_pos = 0;
   ctx.snow = v.snow;
   ctx.cols = cols;
-  ctx.rows = v.adapter >= 4
-                 ? uint8_t(pc_peekb(BDA_SEG, BDA_ROWS_MINUS_ONE) + 1)
-                 : 25;
+  ctx.rows =
+      v.adapter >= 4 ? uint8_t(pc_peekb(BDA_SEG, BDA_ROWS_MINUS_ONE) + 1) : 25;
   ctx.size = uint16_t(ctx.rows * ctx.cols * 2);
 
   v.normal_cursor = pc_peekw(BDA_SEG, BDA_CURSOR_SHAPE);

@@ -1,8 +1,7 @@
-#include "windows/window.h"
-
 #include <gtest/gtest.h>
 
 #include "windows/test_support.h"
+#include "windows/window.h"
 
 namespace {
 
@@ -79,33 +78,29 @@ TEST_P(VidDetect, FindsTheDisplay) {
 INSTANTIATE_TEST_SUITE_P(
     Presets, VidDetect,
     ::testing::Values(
-        DetectCase{"Vga", pc_config_vga(), 8, 7, 0, 25, 0xB800, 0x0607,
-                   0x0607},
+        DetectCase{"Vga", pc_config_vga(), 8, 7, 0, 25, 0xB800, 0x0607, 0x0607},
         DetectCase{"Vga50", pc_config_vga(50), 8, 7, 0, 50, 0xB800, 0x0607,
                    0x0607},
-        DetectCase{"Cga", pc_config_cga(), 2, 3, 1, 25, 0xB800, 0x0607,
-                   0x0607},
-        DetectCase{"Mda", pc_config_mda(), 1, 0, 0, 25, 0xB000, 0x0B0C,
-                   0x0B0C},
-        DetectCase{"MdaShapeKept", mda_with_cursor(0x0C0D), 1, 0, 0, 25,
-                   0xB000, 0x0C0D, 0x0B0C},
+        DetectCase{"Cga", pc_config_cga(), 2, 3, 1, 25, 0xB800, 0x0607, 0x0607},
+        DetectCase{"Mda", pc_config_mda(), 1, 0, 0, 25, 0xB000, 0x0B0C, 0x0B0C},
+        DetectCase{"MdaShapeKept", mda_with_cursor(0x0C0D), 1, 0, 0, 25, 0xB000,
+                   0x0C0D, 0x0B0C},
         DetectCase{"Pcjr", pc_config_pcjr(), 2, 3, 0, 25, 0xB800, 0x0607,
                    0x0607},
         DetectCase{"ConvertibleLcd", pc_config_convertible_lcd(), 2, 3, 0, 25,
                    0xB800, 0x0607, 0x0607},
         DetectCase{"EgaColour", pc_config_ega(false, 3), 4, 7, 0, 25, 0xB800,
                    0x0607, 0x0607},
-        DetectCase{"EgaColour64K", pc_config_ega(false, 0), 4, 3, 0, 25,
-                   0xB800, 0x0607, 0x0607},
+        DetectCase{"EgaColour64K", pc_config_ega(false, 0), 4, 3, 0, 25, 0xB800,
+                   0x0607, 0x0607},
         DetectCase{"EgaMono", pc_config_ega(true, 3), 5, 7, 0, 25, 0xB000,
                    0x0B0C, 0x0B0C},
         // 8-line characters: underline from line 8 - 2.
         DetectCase{"EgaColour43", pc_config_ega(false, 3, 43), 4, 7, 0, 43,
                    0xB800, 0x0607, 0x0600},
-        DetectCase{"EgaNotActive", ega_inactive(), 2, 3, 1, 25, 0xB800,
-                   0x0607, 0x0607},
-        DetectCase{"Zds", pc_config_zds(), 2, 3, 1, 25, 0xB800, 0x0607,
+        DetectCase{"EgaNotActive", ega_inactive(), 2, 3, 1, 25, 0xB800, 0x0607,
                    0x0607},
+        DetectCase{"Zds", pc_config_zds(), 2, 3, 1, 25, 0xB800, 0x0607, 0x0607},
         DetectCase{"VgaBiosCgaDisplay", vga_on_a_cga_display(), 2, 3, 1, 25,
                    0xB800, 0x0607, 0x0607},
         DetectCase{"Table30Zero", with_table30(pc_config_cga(), 0, 0), 2, 0, 0,

@@ -58,12 +58,10 @@ void win_explode() {
 void win_draw_shadow() {
   const WindowRecord& w = win_sys().cur;
   if (w.flags & WIN_SHADOW_RIGHT) {
-    scr_fill(w.row + 1, w.right + 1, w.height - 1, 2, shadow_attr,
-             shadow_char);
+    scr_fill(w.row + 1, w.right + 1, w.height - 1, 2, shadow_attr, shadow_char);
     scr_fill(w.bottom + 1, w.col + 2, 1, w.width, shadow_attr, shadow_char);
   } else if (w.flags & WIN_SHADOW_LEFT) {
-    scr_fill(w.row + 1, w.col - 2, w.height - 1, 2, shadow_attr,
-             shadow_char);
+    scr_fill(w.row + 1, w.col - 2, w.height - 1, 2, shadow_attr, shadow_char);
     scr_fill(w.bottom + 1, w.col - 2, 1, w.width, shadow_attr, shadow_char);
   }
 }

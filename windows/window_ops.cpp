@@ -13,7 +13,6 @@ const WindowRecord& cur() { return win_sys().cur; }
 int screen_row(int row) { return cur().inner_row + row - 1; }
 int screen_col(int col) { return cur().inner_col + col - 1; }
 
-
 }  // namespace
 
 void win_print_at(int row, int col, const char* text) {
@@ -36,8 +35,8 @@ void win_print_centered(int row, const char* text) {
 
 void win_clear() {
   const WindowRecord& w = cur();
-  scr_fill(w.inner_row, w.inner_col, w.inner_height, w.inner_width,
-           w.text_attr, 0x20);
+  scr_fill(w.inner_row, w.inner_col, w.inner_height, w.inner_width, w.text_attr,
+           0x20);
   out_goto(w.inner_row, w.inner_col);
   win_gotoxy(1, 1);
 }

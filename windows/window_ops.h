@@ -29,8 +29,9 @@ void win_insert_line(int row);
 void win_delete_line(int row);
 
 void win_blank(int count, uint16_t attr);
-void win_blank_at(int row, int col, int count, uint16_t attr);  // ends at (row, col)
-void win_clear_row(int row);  // ends at (row, 1)
+void win_blank_at(int row, int col, int count,
+                  uint16_t attr);  // ends at (row, col)
+void win_clear_row(int row);       // ends at (row, 1)
 void win_clear_to_end_at(int row, int col, uint16_t attr);
 void win_clear_to_end(uint16_t attr);  // on the output row
 

@@ -162,8 +162,7 @@ TEST(WinDividers, CrossTheFrameWithTees) {
   win_print_at(1, 1, "p");
   const uint16_t pos = scr_active().out_pos;
   win_hdivider(3);
-  EXPECT_EQ(screen_text(8, 10, 20),
-            "\xC3" + std::string(18, '\xC4') + "\xB4");
+  EXPECT_EQ(screen_text(8, 10, 20), "\xC3" + std::string(18, '\xC4') + "\xB4");
   EXPECT_EQ(pc_screen_attr(8, 15), 0x13);
   win_vdivider(5);
   EXPECT_EQ(pc_screen_char(5, 15), 0xC2);

@@ -55,8 +55,7 @@ void win_activate() {
   s.video.current_attr = w.text_attr;
   if (!(w.flags & WIN_KIND_SCREEN)) return;
   if (s.video.page == 0)
-    pc_console_window(w.inner_col, w.inner_row, w.inner_right,
-                      w.inner_bottom);
+    pc_console_window(w.inner_col, w.inner_row, w.inner_right, w.inner_bottom);
   s.active.out_pos = w.screen.out_pos;
   if (pc_peekb(BDA_SEG, BDA_ACTIVE_PAGE) == s.video.page)
     cur_set_shape(w.cursor_shape);
@@ -229,8 +228,7 @@ void win_open_unchecked(uint16_t row16, uint16_t col16, uint16_t height16,
   if ((flags & WIN_EXPLODE) && (flags & WIN_KIND_SCREEN))
     win_explode();
   else
-    win_draw_frame(w.row, w.col, w.height, w.width,
-                   !(flags & WIN_NO_CLEAR));
+    win_draw_frame(w.row, w.col, w.height, w.width, !(flags & WIN_NO_CLEAR));
 
   win_draw_shadow();
   if (!nested) s.slots[s.count] = w;

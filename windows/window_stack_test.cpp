@@ -1,9 +1,8 @@
-#include "windows/window.h"
-
 #include <gtest/gtest.h>
 
 #include "windows/cursor.h"
 #include "windows/test_support.h"
+#include "windows/window.h"
 #include "windows/window_ops.h"
 
 namespace {
@@ -222,8 +221,8 @@ TEST(WindowOpen, ExplodeWaitsOnlyWithoutSnow) {
   };
   // 21 x 40: step = min(40 / 21 + 1, 4) = 2; the height needs eleven
   // frames (2, 4, ... 20, 21), 18 ms each on a 286 or later.
-  for (const Case& c : {Case{pc_config_vga(), 11 * 18},
-                        Case{pc_config_cga(), 0}}) {
+  for (const Case& c :
+       {Case{pc_config_vga(), 11 * 18}, Case{pc_config_cga(), 0}}) {
     start_windows(c.config);
     const unsigned long before = pc_script_delay_total_ms();
     win_set_options(WIN_EXPLODE | WIN_SHADOW_RIGHT);

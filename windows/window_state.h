@@ -15,9 +15,9 @@ constexpr int WIN_SLOTS = 6;
 
 struct WindowSystem {
   VideoInfo video{};
-  ScreenContext active{};      // where every writer writes
+  ScreenContext active{};  // where every writer writes
   WindowRecord slots[WIN_SLOTS]{};
-  WindowRecord cur{};          // working copy of the current window
+  WindowRecord cur{};  // working copy of the current window
   int count = 0;
   int top_free = WIN_SLOTS;
   int current = 0;
@@ -25,7 +25,7 @@ struct WindowSystem {
   uint16_t default_cursor = 0;
   uint16_t pending_options = 0;
   unsigned explode_delay_ms = 12;
-  bool started = false;        // win_init has run
+  bool started = false;  // win_init has run
 };
 
 WindowSystem& win_sys();

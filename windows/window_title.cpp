@@ -14,8 +14,7 @@ int edge_row(const WindowRecord& w, uint16_t edge) {
 
 }  // namespace
 
-void win_title(uint16_t edge, uint16_t align, uint16_t attr,
-               const char* text) {
+void win_title(uint16_t edge, uint16_t align, uint16_t attr, const char* text) {
   WindowSystem& s = win_sys();
   const WindowRecord& w = s.cur;
   const uint16_t saved = s.active.out_pos;
@@ -34,8 +33,7 @@ void win_title(uint16_t edge, uint16_t align, uint16_t attr,
   if (align == WIN_ALIGN_LEFT)
     scr_print_at(row, w.inner_col + title_margin, attr, shown);
   else if (align == WIN_ALIGN_RIGHT)
-    scr_print_at(row, w.inner_right - title_margin - int(len) - 1, attr,
-                 shown);
+    scr_print_at(row, w.inner_right - title_margin - int(len) - 1, attr, shown);
   else
     scr_print_centered(row, w.inner_col, w.inner_right, attr, shown);
 
@@ -50,7 +48,6 @@ void win_clear_title(uint16_t edge) {
   uint8_t ch = 0x20;
   if (set != nullptr)
     ch = set->ch[edge == WIN_EDGE_BOTTOM ? BORDER_BOTTOM : BORDER_TOP];
-  scr_fill(edge_row(w, edge), w.inner_col, 1, w.inner_width, w.border_attr,
-           ch);
+  scr_fill(edge_row(w, edge), w.inner_col, 1, w.inner_width, w.border_attr, ch);
   s.active.out_pos = saved;
 }

@@ -1,8 +1,7 @@
-#include "windows/window_ops.h"
-
 #include <gtest/gtest.h>
 
 #include "windows/test_support.h"
+#include "windows/window_ops.h"
 
 namespace {
 
@@ -61,13 +60,11 @@ TEST(WinTitle, ClearTitlePutsTheFrameLineBack) {
   win_print_at(1, 1, "q");
   const uint16_t pos = scr_active().out_pos;
   win_clear_title(WIN_EDGE_TOP);
-  EXPECT_EQ(screen_text(5, 10, 20),
-            "\xDA" + std::string(18, '\xC4') + "\xBF");
+  EXPECT_EQ(screen_text(5, 10, 20), "\xDA" + std::string(18, '\xC4') + "\xBF");
   EXPECT_EQ(pc_screen_attr(5, 20), 0x13);
   EXPECT_EQ(screen_text(14, 17, 6), " Foot ");
   win_clear_title(WIN_EDGE_BOTTOM);
-  EXPECT_EQ(screen_text(14, 10, 20),
-            "\xC0" + std::string(18, '\xC4') + "\xD9");
+  EXPECT_EQ(screen_text(14, 10, 20), "\xC0" + std::string(18, '\xC4') + "\xD9");
   EXPECT_EQ(scr_active().out_pos, pos);
 
   open_box(BORDER_NONE);

@@ -1,8 +1,8 @@
 // Writes the crafted corpus of the index fuzz target into the current
 // folder: sound files of one, two and three levels (with and without a free
 // list) and broken variants of them. Not part of the build; run by hand:
-//   g++ -std=c++20 -I. index/testdata/make_corpus.cpp build/index/libindex.a -o /tmp/make_corpus
-//   (cd index/testdata/corpus && /tmp/make_corpus)
+//   g++ -std=c++20 -I. index/testdata/make_corpus.cpp build/index/libindex.a -o
+//   /tmp/make_corpus (cd index/testdata/corpus && /tmp/make_corpus)
 // The low bit of byte 0 (the root's never-read own position) selects the
 // duplicates flag in the fuzz target.
 #include <cstdint>
@@ -19,12 +19,14 @@ using Bytes = std::vector<uint8_t>;
 
 static Bytes read_all(const char* p) {
   std::ifstream in(p, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return Bytes(std::istreambuf_iterator<char>(in),
+               std::istreambuf_iterator<char>());
 }
 
 static void save(const std::string& name, const Bytes& b) {
   std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+  out.write(reinterpret_cast<const char*>(b.data()),
+            static_cast<std::streamsize>(b.size()));
 }
 
 static void put32(Bytes& b, size_t at, int32_t v) {
@@ -99,7 +101,8 @@ int main() {
   save("broken_self_loop.idx", b);
   b = freed;
   {
-    int32_t head = int32_t(b[1024] | b[1025] << 8 | b[1026] << 16 | b[1027] << 24);
+    int32_t head =
+        int32_t(b[1024] | b[1025] << 8 | b[1026] << 16 | b[1027] << 24);
     if (head > 0) put32(b, head, head);
   }
   save("broken_free_list_cycle.idx", b);
@@ -113,7 +116,9 @@ int main() {
   put32(b, first, first + 1024);
   save("broken_own_position.idx", b);
   b = two;
-  put32(b, 10, int32_t(b[6] | b[7] << 8 | b[8] << 16 | b[9] << 24));  // two links to one block
+  put32(b, 10,
+        int32_t(b[6] | b[7] << 8 | b[8] << 16 |
+                b[9] << 24));  // two links to one block
   save("broken_shared_child.idx", b);
   return 0;
 }
