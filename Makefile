@@ -10,8 +10,11 @@ all: build
 deps:
 	@tools/ensure-deps
 
+# CI (CI=true) builds with warnings as errors.
+WERROR := $(if $(filter true 1,$(CI)),-DKOPRA_WERROR=ON,)
+
 $(BUILD)/CMakeCache.txt: | deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(WERROR)
 
 build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)

@@ -302,13 +302,15 @@ int main(int argc, char** argv) {
                 "sqlite s", "multimap s", "ours/sql", "ours/mm", "ours sys/op",
                 "sqlite sys/op");
     for (int p = 0; p < PHASES; ++p) {
-      double ops = p == DELETE ? (n + 1) / 2 : p == CLOSE ? 1 : n;
-      std::printf("  %-12s %11.4f %11.4f %11.4f %9.2f %9.2f %13.2f %13.2f\n",
-                  phase_names[p], ours.seconds[p], sql.seconds[p],
-                  mm.seconds[p],
-                  sql.seconds[p] > 0 ? ours.seconds[p] / sql.seconds[p] : 0,
-                  mm.seconds[p] > 0 ? ours.seconds[p] / mm.seconds[p] : 0,
-                  ours.syscalls[p] / ops, sql.syscalls[p] / ops);
+      double ops = p == DELETE  ? double((n + 1) / 2)
+                   : p == CLOSE ? 1.0
+                                : double(n);
+      std::printf(
+          "  %-12s %11.4f %11.4f %11.4f %9.2f %9.2f %13.2f %13.2f\n",
+          phase_names[p], ours.seconds[p], sql.seconds[p], mm.seconds[p],
+          sql.seconds[p] > 0 ? ours.seconds[p] / sql.seconds[p] : 0,
+          mm.seconds[p] > 0 ? ours.seconds[p] / mm.seconds[p] : 0,
+          double(ours.syscalls[p]) / ops, double(sql.syscalls[p]) / ops);
     }
     std::printf("  %-12s %11.4f %11.4f %11.4f %9.2f %9.2f\n", "total",
                 total(ours), total(sql), total(mm), total(ours) / total(sql),

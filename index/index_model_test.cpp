@@ -69,7 +69,7 @@ class Runner {
       if (!growing && model_.size() < 4) growing = true;
       step(growing);
       if (::testing::Test::HasFatalFailure()) return;
-      if (rng_() % 3 == 0) walk(1 + rng_() % 12);
+      if (rng_() % 3 == 0) walk(int(1 + rng_() % 12));
       if (::testing::Test::HasFatalFailure()) return;
       if ((i + 1) % batch_ == 0) batch_check(i);
       if (::testing::Test::HasFatalFailure()) return;
@@ -193,7 +193,7 @@ class Runner {
   }
 
   void step(bool growing) {
-    unsigned roll = rng_() % 100;
+    unsigned roll = unsigned(rng_() % 100);
     if (roll < (growing ? 45u : 15u)) return do_insert();
     if (roll < 60) return do_delete();
     if (roll < 72) return do_find();

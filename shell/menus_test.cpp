@@ -159,8 +159,8 @@ const NavCase nav_cases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Shell, Navigation, testing::ValuesIn(nav_cases),
-                         [](const testing::TestParamInfo<NavCase>& info) {
-                           return std::string(info.param.name);
+                         [](const testing::TestParamInfo<NavCase>& param_info) {
+                           return std::string(param_info.param.name);
                          });
 
 }  // namespace

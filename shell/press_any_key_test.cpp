@@ -64,10 +64,11 @@ const PromptCase prompt_cases[] = {
     {"forty_columns", forty_columns(), 25, 40},
 };
 
-INSTANTIATE_TEST_SUITE_P(Shell, PromptPlace, testing::ValuesIn(prompt_cases),
-                         [](const testing::TestParamInfo<PromptCase>& info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Shell, PromptPlace, testing::ValuesIn(prompt_cases),
+    [](const testing::TestParamInfo<PromptCase>& param_info) {
+      return std::string(param_info.param.name);
+    });
 
 void pause_then_read() {
   win_init(0x70, 1, 0);

@@ -49,10 +49,11 @@ const QuitCase quit_cases[] = {
     {"after_unlisted_keys", " z7\r\x1b"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Shell, Quit, testing::ValuesIn(quit_cases),
-                         [](const testing::TestParamInfo<QuitCase>& info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Shell, Quit, testing::ValuesIn(quit_cases),
+    [](const testing::TestParamInfo<QuitCase>& param_info) {
+      return std::string(param_info.param.name);
+    });
 
 // End of input in any screen takes the same way out: the screen is cleared
 // as after ESC, and nothing of the program is left standing.

@@ -120,12 +120,12 @@ INSTANTIATE_TEST_SUITE_P(
                    2, 3, 0, 25, 0xB800, 0x0607, 0x0607},
         DetectCase{"Table30Unused", with_table30(pc_config_cga(), 0xFF, 0), 2,
                    3, 1, 25, 0xB800, 0x0607, 0x0607}),
-    [](const ::testing::TestParamInfo<DetectCase>& info) {
-      return std::string(info.param.name);
+    [](const ::testing::TestParamInfo<DetectCase>& param_info) {
+      return std::string(param_info.param.name);
     });
 
 TEST(VidDetect, GraphicsModesZeroAndOneHaveEightPages) {
-  for (uint8_t mode : {0, 1}) {
+  for (uint8_t mode : {uint8_t{0}, uint8_t{1}}) {
     PcConfig c = pc_config_cga();
     c.mode = mode;
     c.cols = 40;

@@ -47,8 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{"NoBorder", WIN_SHADOW_RIGHT, 4, 4, 6, 20, BORDER_NONE},
         OpenCase{"NoClear", WIN_NO_CLEAR, 2, 2, 5, 10, 3},
         OpenCase{"RightEdgeShadow", WIN_SHADOW_RIGHT, 1, 61, 24, 20, 2}),
-    [](const ::testing::TestParamInfo<OpenCase>& info) {
-      return std::string(info.param.name);
+    [](const ::testing::TestParamInfo<OpenCase>& param_info) {
+      return std::string(param_info.param.name);
     });
 
 TEST(WindowOpen, FrameShadowAndInsideAtTheirCells) {
