@@ -5,7 +5,10 @@
 #include <cstring>
 #include <string>
 
-#include "platform/machine.h"
+#include "platform/pc_machine.h"
+#include "platform/pc_runtime.h"
+#include "platform/pc_test_hooks.h"
+#include "platform/pc_video.h"
 
 namespace {
 

@@ -4,7 +4,10 @@
 
 #include <vector>
 
-#include "platform/machine.h"
+#include "platform/pc_machine.h"
+#include "platform/pc_runtime.h"
+#include "platform/pc_test_hooks.h"
+#include "platform/pc_video.h"
 
 namespace {
 

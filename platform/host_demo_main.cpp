@@ -14,7 +14,9 @@
 #include <string>
 #include <thread>
 
-#include "platform/machine.h"
+#include "platform/pc_machine.h"
+#include "platform/pc_runtime.h"
+#include "platform/pc_video.h"
 #include "platform/term_render.h"
 #include "platform/terminal_host.h"
 

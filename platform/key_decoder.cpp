@@ -5,29 +5,11 @@
 #include <cstdint>
 
 #include "platform/cp437.h"
+#include "platform/key_codes.h"
 
 namespace {
 
-constexpr char ESC = 0x1B;
-
-enum : int {
-  SCAN_F1 = 0x3B,
-  SCAN_F11 = 0x85,
-  SCAN_F12 = 0x86,
-  SCAN_HOME = 0x47,
-  SCAN_UP = 0x48,
-  SCAN_PGUP = 0x49,
-  SCAN_LEFT = 0x4B,
-  SCAN_CENTER = 0x4C,
-  SCAN_RIGHT = 0x4D,
-  SCAN_END = 0x4F,
-  SCAN_DOWN = 0x50,
-  SCAN_PGDN = 0x51,
-  SCAN_INS = 0x52,
-  SCAN_DEL = 0x53,
-  SCAN_BACKTAB = 0x0F,
-  SCAN_CTRL_AT = 0x03,
-};
+constexpr char ESC = char(KEY_ESC);
 
 void extended(KeyDecoder& d, int scan) {
   d.codes.push_back(0);
@@ -37,9 +19,9 @@ void extended(KeyDecoder& d, int scan) {
 void plain(KeyDecoder& d, uint8_t byte) {
   switch (byte) {
     case 0x7F:
-      d.codes.push_back(8);  // the Backspace key of most terminals
+      d.codes.push_back(KEY_BACKSPACE);  // the Backspace key of most terminals
       break;
-    case '\n': d.codes.push_back(13); break;
+    case '\n': d.codes.push_back(KEY_ENTER); break;
     case 0: extended(d, SCAN_CTRL_AT); break;
     default: d.codes.push_back(byte);
   }
@@ -156,7 +138,7 @@ Step ss3(KeyDecoder& d, size_t* used) {
   if (const int scan = letter_scan(c)) {
     extended(d, scan);
   } else if (c == 'M') {
-    d.codes.push_back(13);
+    d.codes.push_back(KEY_ENTER);
   } else if (c >= 'p' && c <= 'y') {
     d.codes.push_back('0' + (c - 'p'));
   } else if (c == 'j' || c == 'k' || c == 'm' || c == 'n' || c == 'o') {

@@ -6,9 +6,6 @@
 
 namespace {
 
-constexpr int KEY_CTRL_C = 3;
-constexpr int KEY_BACKSPACE = 8;
-constexpr int KEY_ENTER = 13;
 constexpr size_t DOS_LINE_MAX = 127;
 
 struct Keyboard {
@@ -73,7 +70,7 @@ size_t pc_read_line(char* dest, size_t max) {
       }
       continue;
     }
-    if (code < 32 || code == 127) continue;
+    if (code < 32 || code == KEY_DELETE_CHAR) continue;
     if (length == DOS_LINE_MAX) continue;  // DOS refuses the 128th
     line[length++] = char(code);
     pc_console_putch(code);

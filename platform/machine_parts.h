@@ -4,7 +4,11 @@
 
 #include <cstdint>
 
-#include "platform/machine.h"
+#include "platform/key_codes.h"
+#include "platform/pc_machine.h"
+#include "platform/pc_runtime.h"
+#include "platform/pc_test_hooks.h"
+#include "platform/pc_video.h"
 
 // memory.cpp
 void memory_reset();

@@ -7,7 +7,10 @@
 #include <sstream>
 #include <string>
 
-#include "platform/machine.h"
+#include "platform/pc_machine.h"
+#include "platform/pc_runtime.h"
+#include "platform/pc_test_hooks.h"
+#include "platform/pc_video.h"
 #include "platform/script_host.h"
 
 namespace {

@@ -7,10 +7,6 @@
 #include "platform/cp437.h"
 #include "platform/host.h"
 
-const char PC_KEY_ESC = 27;
-const char PC_KEY_ENTER = 13;
-const char PC_KEY_BACKSPACE = 8;
-
 namespace {
 
 struct ScriptExit {

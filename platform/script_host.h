@@ -10,7 +10,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/machine.h"
+#include "platform/key_codes.h"
+#include "platform/pc_machine.h"
+#include "platform/pc_runtime.h"
+#include "platform/pc_test_hooks.h"
+#include "platform/pc_video.h"
 
 // Resets the machine with config and queues keys: each byte is one key code
 // as pc_getch returns it (an extended key is "\0" followed by its scan code;
@@ -18,24 +22,8 @@
 void pc_script_start(const PcConfig& config, std::string_view keys);
 void pc_script_add_keys(std::string_view keys);
 
-// Key spellings for scripts.
+// Key spellings for scripts (codes in platform/key_codes.h).
 std::string pc_key_extended(uint8_t scan);  // "\0" + scan
-extern const char PC_KEY_ESC;               // 27
-extern const char PC_KEY_ENTER;             // 13
-extern const char PC_KEY_BACKSPACE;         // 8
-enum : uint8_t {
-  PC_SCAN_UP = 0x48,
-  PC_SCAN_DOWN = 0x50,
-  PC_SCAN_LEFT = 0x4B,
-  PC_SCAN_RIGHT = 0x4D,
-  PC_SCAN_HOME = 0x47,
-  PC_SCAN_END = 0x4F,
-  PC_SCAN_PGUP = 0x49,
-  PC_SCAN_PGDN = 0x51,
-  PC_SCAN_INS = 0x52,
-  PC_SCAN_DEL = 0x53,
-  PC_SCAN_F1 = 0x3B,
-};
 
 // Runs body; returns the status given to pc_exit, or -1 if body returned.
 int pc_script_run(void (*body)());

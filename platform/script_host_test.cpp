@@ -35,7 +35,7 @@ class Script : public testing::Test {
 
 TEST_F(Script, KeysArriveInOrderAndEndOfInputQuits) {
   const std::string keys =
-      std::string("a\r") + pc_key_extended(PC_SCAN_UP) + "\x1b" + char(0xE9);
+      std::string("a\r") + pc_key_extended(SCAN_UP) + "\x1b" + char(0xE9);
   pc_script_start(pc_config_vga(), keys);
   EXPECT_EQ(pc_script_run(read_codes), 0);  // no hook: pc_exit(0)
   EXPECT_EQ(codes, (std::vector<int>{'a', 13, 0, 0x48, 27, 0xE9}));
@@ -125,7 +125,7 @@ struct LineCase {
 };
 
 TEST_F(Script, LineInputEditing) {
-  const std::string up = pc_key_extended(PC_SCAN_UP);
+  const std::string up = pc_key_extended(SCAN_UP);
   const LineCase cases[] = {
       {"plain", "ab12\r", 12, "ab12", "ab12"},
       {"backspace", "abc\b\bx\r", 12, "ax", "ax"},

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine.h"
+#include "platform/pc_machine.h"
 
 constexpr uint32_t TERM_NO_CELL = 0xFFFFFFFF;
 

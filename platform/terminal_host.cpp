@@ -31,7 +31,9 @@
 
 #include "platform/host.h"
 #include "platform/key_decoder.h"
-#include "platform/machine.h"
+#include "platform/pc_machine.h"
+#include "platform/pc_runtime.h"
+#include "platform/pc_video.h"
 #include "platform/term_render.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "shell/menu_key.h"
 
-#include "platform/machine.h"
+#include "platform/pc_runtime.h"
 
 namespace {
 uint8_t last_key = 0;

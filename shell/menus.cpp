@@ -1,14 +1,11 @@
 #include "shell/menus.h"
 
+#include "platform/key_codes.h"
 #include "shell/menu_key.h"
 #include "shell/shell.h"
 #include "shell/shell_window.h"
 #include "shell/title_screen.h"
 #include "windows/window.h"
-
-namespace {
-constexpr int KEY_ESC = 27;
-}  // namespace
 
 void main_menu(const Edition& edition) {
   for (;;) {

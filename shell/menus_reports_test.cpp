@@ -52,8 +52,8 @@ TEST(ReportsMenu, ThinkingForEveryKeyThenCleared) {
                               "B",
                               "z",
                               "\r",
-                              std::string(1, PC_KEY_ESC),
-                              pc_key_extended(PC_SCAN_DEL)};
+                              std::string(1, char(KEY_ESC)),
+                              pc_key_extended(SCAN_DEL)};
   for (const std::string& key : keys) {
     SCOPED_TRACE("key code " + std::to_string(unsigned(uint8_t(key[0]))));
     pc_script_start(pc_config_vga(), " r" + key);

@@ -1,6 +1,6 @@
 #include "shell/press_any_key.h"
 
-#include "platform/machine.h"
+#include "platform/pc_runtime.h"
 #include "windows/window.h"
 
 void press_any_key() {

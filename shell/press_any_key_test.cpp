@@ -77,7 +77,7 @@ void pause_then_read() {
 }
 
 TEST(PressAnyKey, ExtendedKeyIsReadWhole) {
-  const uint8_t scans[] = {PC_SCAN_UP, PC_SCAN_DEL, PC_SCAN_F1, PC_SCAN_PGDN};
+  const uint8_t scans[] = {SCAN_UP, SCAN_DEL, SCAN_F1, SCAN_PGDN};
   for (uint8_t scan : scans) {
     SCOPED_TRACE(int(scan));
     next_key = -1;

@@ -1,7 +1,7 @@
 #include "shell/shell.h"
 
 #include "index/index.h"
-#include "platform/machine.h"
+#include "platform/pc_runtime.h"
 #include "shell/bond_file.h"
 #include "shell/menus.h"
 #include "shell/title_screen.h"

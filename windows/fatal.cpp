@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/pc_runtime.h"
 #include "windows/cursor.h"
 #include "windows/screen_access.h"
 

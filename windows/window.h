@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "platform/machine.h"
+#include "platform/pc_video.h"
 
 struct VideoInfo {
   uint8_t model;
