@@ -1,4 +1,4 @@
-// The Series EE edition: the mirtle deliverable.
+// The Series EE edition: the mirtle program.
 #include "edition_ee/edition_series_ee.h"
 
 namespace {
@@ -70,6 +70,8 @@ constexpr Edition series_ee = {
     .serial_max = 11,
     .title_lines = title_lines,
     .intro_pages = {intro_page1, intro_page2, intro_page3},
+    .entry = nullptr,   // bond entry menus: with the entry dialog
+    .report = nullptr,  // valuation and reports: with the reports
 };
 
 }  // namespace

@@ -1,13 +1,14 @@
-// An edition description: everything in which the two deliverables differ.
+// An edition description: everything in which the two programs differ.
 //
 // The program entry picks one description (Series E for kopra, below; Series
 // EE for mirtle, in edition_ee/) and hands it to shell_main; every piece of
 // common shell code takes its file names, record layout and texts from the
 // description it is given and has no edition of its own. Descriptions are
-// constant data that lives for the whole run.
+// constant data that live for the whole run.
 //
-// Added with the screens that need them: the face value and issue year
-// menus, the redemption tables and the report layout.
+// The bond entry menus and the valuation and report layout are described by
+// the modules that use them (shell/entry_description.h,
+// valuation/report_description.h); an edition points at one of each.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,9 @@ struct ScreenLine {
 
 enum : int { INTRO_PAGE_COUNT = 3 };
 
+struct EntryDescription;
+struct ReportDescription;
+
 struct Edition {
   const char* program_name;    // "kopra", "mirtle"
   const char* printer_file;    // the printer's spool file
@@ -35,6 +39,10 @@ struct Edition {
   uint8_t serial_max;       // characters kept of a serial number
   std::span<const ScreenLine> title_lines;
   std::span<const ScreenLine> intro_pages[INTRO_PAGE_COUNT];
+  // Bond entry: the face value, issue year and issue month menus.
+  const EntryDescription* entry;
+  // Valuation and reports: tables, value rule, layouts of every output.
+  const ReportDescription* report;
 };
 
 const Edition& edition_series_e();

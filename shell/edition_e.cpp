@@ -1,4 +1,4 @@
-// The Series E edition: the kopra deliverable.
+// The Series E edition: the kopra program.
 #include "shell/edition.h"
 
 namespace {
@@ -69,6 +69,8 @@ constexpr Edition series_e = {
     .serial_max = 12,
     .title_lines = title_lines,
     .intro_pages = {intro_page1, intro_page2, intro_page3},
+    .entry = nullptr,   // bond entry menus: with the entry dialog
+    .report = nullptr,  // valuation and reports: with the reports
 };
 
 }  // namespace
