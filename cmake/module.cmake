@@ -53,6 +53,7 @@ function(kopra_module name)
     gtest_discover_tests(${name}_tests
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
       DISCOVERY_TIMEOUT 60
+      NO_PRETTY_VALUES NO_PRETTY_TYPES
       PROPERTIES TIMEOUT 300)
   endif()
 endfunction()
