@@ -35,6 +35,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -47,34 +48,46 @@
 namespace index_internal {
 namespace {
 
-void (*fatal_exit)(const char* line) = nullptr;
-
-// Length of every open index file, by handle, so that checking a child link
-// and appending a block need no system call.
-std::vector<int64_t> lengths;
-
 void set_length(int handle, int64_t length) {
+  std::vector<int64_t>& lengths = index_state().lengths;
   if (handle < 0) return;
   if (static_cast<size_t>(handle) >= lengths.size())
-    lengths.resize(handle + 1, 0);
-  lengths[handle] = length;
+    lengths.resize(static_cast<size_t>(handle) + 1, 0);
+  lengths[static_cast<size_t>(handle)] = length;
 }
 
 void note_written(int handle, int64_t end) {
+  std::vector<int64_t>& lengths = index_state().lengths;
   if (handle >= 0 && static_cast<size_t>(handle) < lengths.size() &&
-      lengths[handle] < end)
-    lengths[handle] = end;
+      lengths[static_cast<size_t>(handle)] < end)
+    lengths[static_cast<size_t>(handle)] = end;
 }
 
+// All of total bytes at position, or false. A short transfer goes on with
+// the rest; a read that meets the end of the file fails.
 bool transfer(bool write, int handle, int64_t position, iovec* iov, int count,
               size_t total) {
   if (position < 0 || handle < 0) return false;
-  for (;;) {
+  size_t done = 0;
+  while (done < total) {
     ssize_t n = write ? pwritev(handle, iov, count, position)
                       : preadv(handle, iov, count, position);
     if (n < 0 && errno == EINTR) continue;
-    return n == static_cast<ssize_t>(total);
+    if (n <= 0) return false;
+    size_t got = static_cast<size_t>(n);
+    done += got;
+    position += n;
+    while (count > 0 && got >= iov->iov_len) {
+      got -= iov->iov_len;
+      ++iov;
+      --count;
+    }
+    if (count > 0) {
+      iov->iov_base = static_cast<uint8_t*>(iov->iov_base) + got;
+      iov->iov_len -= got;
+    }
   }
+  return true;
 }
 
 void decode_head(const uint8_t* h, IndexNode* node) {
@@ -105,6 +118,20 @@ void header_read(IndexFile* file) {
     index_fatal(1, 0);
 }
 
+// A descriptor that the handle's short cannot hold is refused, not cut.
+int open_handle(const char* name, int flags) {
+  int fd;
+  do {
+    fd = open(name, flags, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) index_fatal(0, 0);
+  if (fd > SHRT_MAX) {
+    close(fd);
+    index_fatal(0, 0);
+  }
+  return fd;
+}
+
 void file_ready(IndexFile* file, short duplicates) {
   file->root_dirty = 0;
   file->duplicates = duplicates;
@@ -115,8 +142,9 @@ void file_ready(IndexFile* file, short duplicates) {
 }  // namespace
 
 int64_t file_length(int handle) {
+  const std::vector<int64_t>& lengths = index_state().lengths;
   if (handle < 0 || static_cast<size_t>(handle) >= lengths.size()) return 0;
-  return lengths[handle];
+  return lengths[static_cast<size_t>(handle)];
 }
 
 bool child_link_ok(int32_t child, int64_t length) {
@@ -198,7 +226,9 @@ void header_write(const IndexFile& file) {
 
 using namespace index_internal;
 
-void index_set_fatal_exit(void (*fn)(const char* line)) { fatal_exit = fn; }
+void index_set_fatal_exit(void (*fn)(const char* line)) {
+  index_state().fatal_exit = fn;
+}
 
 void index_fatal(int code, long position) {
   static const char* const messages[] = {"ERROR - CANNOT OPEN/CLOSE FILE",
@@ -208,17 +238,19 @@ void index_fatal(int code, long position) {
   char line[96];
   std::snprintf(line, sizeof line, "\n  %s - Record Number %ld\n", message,
                 position);
-  if (fatal_exit != nullptr) fatal_exit(line);
+  if (index_state().fatal_exit != nullptr) index_state().fatal_exit(line);
   std::fputs(line, stdout);
   std::fflush(stdout);
   std::exit(1);
 }
 
 short index_open(const char* name, IndexFile* file, short duplicates) {
-  int fd = open(name, O_RDWR | O_CLOEXEC);
-  if (fd < 0) index_fatal(0, 0);
+  int fd = open_handle(name, O_RDWR | O_CLOEXEC);
   struct stat st;
-  if (fstat(fd, &st) != 0) index_fatal(0, 0);
+  if (fstat(fd, &st) != 0) {
+    close(fd);
+    index_fatal(0, 0);
+  }
   file->handle = static_cast<short>(fd);
   set_length(fd, st.st_size);
   work_begin(file);
@@ -228,8 +260,7 @@ short index_open(const char* name, IndexFile* file, short duplicates) {
 }
 
 short index_create(const char* name, IndexFile* file, short duplicates) {
-  int fd = open(name, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) index_fatal(0, 0);
+  int fd = open_handle(name, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC);
   file->handle = static_cast<short>(fd);
   set_length(fd, 0);
   file->level = 0;
@@ -260,6 +291,7 @@ short index_close(IndexFile* file) {
   pool_forget(file->handle);
   int handle = file->handle;
   set_length(handle, 0);
-  if (close(handle) != 0) index_fatal(2, 0);
+  // Linux releases the descriptor even when close is interrupted: no retry.
+  if (close(handle) != 0 && errno != EINTR) index_fatal(2, 0);
   return 1;
 }

@@ -1,6 +1,9 @@
 // Index file format, block allocation and the fatal error paths.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <climits>
 #include <string>
 
 #include "index/index.h"
@@ -265,6 +268,31 @@ TEST(IndexFatal, FailedWriteOfTheHeader) {
     index_create("/dev/full", &f, 1);
   });
   EXPECT_EQ(out, fatal_line(2, 0));
+}
+
+// The handle is a short: a descriptor above its range is refused (and
+// closed) instead of being cut down to some other file's number.
+TEST(IndexFatal, ADescriptorTheHandleCannotHoldIsRefused) {
+  const rlim_t need = SHRT_MAX + 64;
+  rlimit lim;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &lim), 0);
+  if (lim.rlim_max < need) {
+    rlimit more = {need, need};
+    if (setrlimit(RLIMIT_NOFILE, &more) != 0)
+      GTEST_SKIP() << "cannot open descriptors above " << SHRT_MAX;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lim), 0);
+  }
+  std::string path = scratch();
+  std::string out = fatal_output([&] {
+    rlimit more = {need, need};
+    if (setrlimit(RLIMIT_NOFILE, &more) != 0) _exit(4);
+    for (int fd = 3; fd <= SHRT_MAX; ++fd)
+      if (fcntl(fd, F_GETFD) < 0 && dup2(1, fd) < 0) _exit(5);
+    IndexFile f;
+    index_create(path.c_str(), &f, 1);
+  });
+  EXPECT_EQ(out, fatal_line(0, 0));
+  std::remove(path.c_str());
 }
 
 TEST(IndexFatal, NothingIsFlushedOnTheWayOut) {

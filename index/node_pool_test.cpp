@@ -42,7 +42,7 @@ TEST(NodePool, EvictionWritesBackTheDirtySlotAfterTheCurrentOne) {
   make_two_levels(path, 600);
   Node root = node_at(read_bytes(path), 0);
   ASSERT_GE(root.entries.size(), 10u);
-  index_internal::pool_reset();
+  index_internal::state_reset();
   IndexFile f;
   index_open(path.c_str(), &f, 1);
   // The first block read goes into slot 1: the leftmost leaf, by index_first.

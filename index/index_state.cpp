@@ -1,0 +1,15 @@
+// The library's working state, kept in one record.
+#include "index/index_internal.h"
+
+namespace index_internal {
+namespace {
+
+IndexState state;
+
+}  // namespace
+
+IndexState& index_state() { return state; }
+
+void state_reset() { state = IndexState{}; }
+
+}  // namespace index_internal
