@@ -80,6 +80,33 @@ TEST(NodePool, EvictionWritesBackTheDirtySlotAfterTheCurrentOne) {
   std::remove(path.c_str());
 }
 
+// A node a step keeps while it loads others stays where it is, even when
+// its slot is the next one round robin would take.
+TEST(NodePool, APinnedSlotIsNeverTaken) {
+  std::string path = scratch();
+  make_two_levels(path, 600);
+  Node root = node_at(read_bytes(path), 0);
+  index_internal::state_reset();
+  IndexFile f;
+  index_open(path.c_str(), &f, 1);  // the leftmost leaf into slot 1
+  int held = (index_internal::cur_slot() + 1) % 8;
+  IndexEntry k =
+      entry(node_at(read_bytes(path), root.entries[0].child).entries[0].key);
+  ASSERT_EQ(index_find(&k, &f), 1);
+  ASSERT_EQ(index_internal::cur_slot(), held);
+  index_internal::slot_pin(held);
+  for (int i = 1; i <= 9; ++i) {  // more reads than the cache has slots
+    k = entry(node_at(read_bytes(path), root.entries[i].child).entries[0].key);
+    ASSERT_EQ(index_find(&k, &f), 1);
+    EXPECT_NE(index_internal::cur_slot(), held) << i;
+  }
+  EXPECT_EQ(index_internal::pinned_node(held, root.entries[0].child).own_pos,
+            root.entries[0].child);
+  index_internal::slot_unpin(held);
+  index_close(&f);
+  std::remove(path.c_str());
+}
+
 TEST(NodePool, TwoFilesShareTheSlotsAndFlushOnlyTheirOwn) {
   std::string pa = scratch("a"), pb = scratch("b");
   make_two_levels(pa, 300);
