@@ -147,8 +147,8 @@ TEST_P(IndexBrokenFile, EndsWithTheReadErrorOfTheBlock) {
   std::string out = fatal_output([&] {
     IndexFile f;
     index_open(path.c_str(), &f, 1);
-    walk_forward(&f);
-    walk_backward(&f);
+    walk(&f);
+    walk(&f, Direction::BACKWARD);
     IndexEntry e = entry("B");
     index_delete(&e, &f);
   });

@@ -332,8 +332,8 @@ class Runner {
         << "after op " << at << ": " << why;
     ASSERT_EQ(shape.entries, static_cast<long>(model_.size()));
     std::vector<Pair> want(model_.begin(), model_.end());
-    ASSERT_EQ(walk_forward(&file_), want) << "after op " << at;
-    std::vector<Pair> back = walk_backward(&file_);
+    ASSERT_EQ(index_test::walk(&file_), want) << "after op " << at;
+    std::vector<Pair> back = index_test::walk(&file_, Direction::BACKWARD);
     ASSERT_EQ(std::vector<Pair>(back.rbegin(), back.rend()), want)
         << "after op " << at;
     cursors_ = {{false, model_.begin()}};

@@ -186,7 +186,7 @@ TEST(NodePool, FreedBlocksNeverAnswerForAFileOnHandleZero) {
             << pool_slot(s).node.own_pos;
     }
     std::vector<Pair> want(model.begin(), model.end());
-    ASSERT_EQ(walk_forward(&f), want);
+    ASSERT_EQ(walk(&f), want);
   }
   index_close(&f);
   dup2(saved, 0);
