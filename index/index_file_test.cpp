@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 
@@ -111,6 +112,62 @@ TEST(IndexFormat, FreedBlocksFormTheFreeListAndAreReusedAfterReopening) {
   EXPECT_EQ(node_at(b, 0).first_child, right);
   EXPECT_TRUE(index_check(path.c_str(), &why, true)) << why;
   std::remove(path.c_str());
+}
+
+// Below the root, reusing a freed block changes only the free-list head of
+// the header. That change must reach the file too, or the next session
+// hands the block out again while a node lives in it.
+class IndexReuse : public IndexFileTest {
+ protected:
+  void reopen() {
+    index_close(&f_);
+    expect_sound();
+    ASSERT_EQ(walk_after_open(), want_);
+  }
+  std::vector<Pair> walk_after_open() {
+    index_open(path_.c_str(), &f_, 1);
+    return walk(&f_);
+  }
+  // Equal keys come out newest first.
+  void add(const std::string& key, int32_t rec) {
+    ASSERT_EQ(insert(key, rec), 1);
+    want_.insert(std::lower_bound(want_.begin(), want_.end(), Pair(key, -1),
+                                  [](const Pair& a, const Pair& b) {
+                                    return a.first < b.first;
+                                  }),
+                 {key, rec});
+  }
+  std::vector<Pair> want_;
+};
+
+TEST_F(IndexReuse, ABlockReusedBelowTheRootIsOffTheFreeListAfterClosing) {
+  create(1);
+  for (int i = 0; i < 300; ++i) add(key_of("L", i * 2, 80), i);
+  index_flush(&f_);
+  ASSERT_EQ(get16(read_bytes(path_), 1028), 3);
+  // Emptying a stretch of leaves merges them: their blocks go free.
+  for (int i = 100; i < 140; ++i) {
+    ASSERT_EQ(remove(key_of("L", i * 2, 80), i), 1);
+    want_.erase(
+        std::find(want_.begin(), want_.end(), Pair(key_of("L", i * 2, 80), i)));
+  }
+  ASSERT_NO_FATAL_FAILURE(reopen());
+  const int32_t head = f_.free_head;
+  ASSERT_NE(head, -1);
+  const IndexNode root = f_.root;
+  // Equal keys between two stored ones, all into one leaf, until a split
+  // takes the freed block: the root itself stays as it was.
+  for (int i = 0; f_.free_head == head; ++i) {
+    ASSERT_LT(i, 40);
+    add(key_of("L", 401, 80), 1000 + i);
+  }
+  ASSERT_EQ(std::memcmp(&root, &f_.root, sizeof root), 0)
+      << "the split must not reach the root";
+  ASSERT_NO_FATAL_FAILURE(reopen());
+  // The next session allocates again, and nothing it writes is lost.
+  for (int i = 0; i < 60; ++i) add(key_of("L", 501, 80), 2000 + i);
+  ASSERT_NO_FATAL_FAILURE(reopen());
+  index_close(&f_);
 }
 
 TEST(IndexFormat, FatalLineGoesToTheHook) {
