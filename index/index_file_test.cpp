@@ -305,6 +305,72 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(p.param.name);
     });
 
+// A free list whose head or link names a block in the tree. Inserting
+// into the first leaf splits it again and again; the allocation that would
+// take the live block fails as a read of it, and that block is not touched.
+struct BadFreeList {
+  const char* name;
+  int32_t head;
+  int32_t link;  // of a freed third block, when the head names that
+  long pos;
+  enum {
+    FILE,
+    BLOCK,
+    NEITHER
+  } kept;  // unchanged afterwards: the whole
+           // file, the live block, or neither
+};
+
+class IndexBadFreeList : public testing::TestWithParam<BadFreeList> {};
+
+TEST_P(IndexBadFreeList, TakingALiveBlockIsAFailedRead) {
+  const BadFreeList& c = GetParam();
+  Node first{0, -1, {{-1, 1, "B"}}};
+  Node last{0, -1, {{-1, 4, "D"}, {-1, 5, "E"}}};
+  Node spare{0, -2, {{-1, 9, "OLD"}}};
+  Bytes b = build_index(Node{0, block_pos(0), {{block_pos(1), 3, "C"}}},
+                        {first, last, spare}, 2, c.head);
+  put32(b, block_pos(2), c.link);
+  std::string path = scratch();
+  write_bytes(path, b);
+  std::string out = fatal_output([&] {
+    IndexFile f;
+    index_open(path.c_str(), &f, 1);
+    for (int i = 0; i < 400; ++i) {
+      IndexEntry e = entry(key_of("A", i, 30), i);
+      index_insert(&e, &f);
+    }
+  });
+  EXPECT_EQ(out, fatal_line(1, c.pos));
+  Bytes after = read_bytes(path);
+  if (c.kept == BadFreeList::FILE) {
+    EXPECT_EQ(after, b);
+  } else if (c.kept == BadFreeList::BLOCK) {
+    ASSERT_GE(after.size(), static_cast<size_t>(c.pos + 1024));
+    EXPECT_TRUE(std::equal(b.begin() + c.pos, b.begin() + c.pos + 1024,
+                           after.begin() + c.pos));
+  }
+  std::remove(path.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, IndexBadFreeList,
+    testing::Values(
+        BadFreeList{"head_names_a_leaf", block_pos(1), -1, block_pos(1),
+                    BadFreeList::FILE},
+        BadFreeList{"head_names_the_splitting_leaf", block_pos(0), -1,
+                    block_pos(0), BadFreeList::FILE},
+        BadFreeList{"link_names_a_leaf", block_pos(2), block_pos(1),
+                    block_pos(1), BadFreeList::BLOCK},
+        // The first split takes the block and fills it; the second must not.
+        BadFreeList{"link_back_to_itself", block_pos(2), block_pos(2),
+                    block_pos(2), BadFreeList::NEITHER},
+        BadFreeList{"head_inside_the_header", 1000, -1, 1000,
+                    BadFreeList::FILE}),
+    [](const testing::TestParamInfo<BadFreeList>& p) {
+      return std::string(p.param.name);
+    });
+
 TEST(IndexFatal, MissingFileCannotBeOpened) {
   std::string out = fatal_output([] {
     IndexFile f;

@@ -21,6 +21,7 @@ namespace index_internal {
 constexpr int UNDERFLOW_BYTES = 507;  // a non-root node with less is rebalanced
 constexpr int ENTRY_EXTRA = 9;        // child, record position, NUL
 constexpr int POOL_SLOTS = 8;
+constexpr int32_t FREED_MARK = -2;  // first child of a block on the free list
 
 // ---- block transfers and file bookkeeping (index_file.cpp) ----
 

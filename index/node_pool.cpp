@@ -129,14 +129,18 @@ void pool_flush(int handle) {
   }
 }
 
+// A block taken from the free list must be marked free: a head or link that
+// names a live block would hand out a node still in use. Anything else is
+// a failed read of that block, before any of it is overwritten.
 int32_t block_alloc() {
   IndexFile& f = cur_file();
   int64_t length = file_length(f.handle);
   if (f.free_head != -1) {
     int32_t head = f.free_head;
     if (!child_link_ok(head, length)) index_fatal(1, head);
-    uint8_t link[4];
-    block_read(head, link, 4);
+    uint8_t link[10];  // own position (the link), bytes used, first child
+    block_read(head, link, sizeof link);
+    if (le_get32(link + 6) != FREED_MARK) index_fatal(1, head);
     f.free_head = le_get32(link);
     f.root_dirty = 1;
     return head;
@@ -147,7 +151,7 @@ int32_t block_alloc() {
 
 void block_free(int32_t position, IndexNode* node) {
   IndexFile& f = cur_file();
-  node->first_child = -2;
+  node->first_child = FREED_MARK;
   node->own_pos = f.free_head;
   node_write(f.handle, position, *node);
   f.free_head = position;
