@@ -31,7 +31,6 @@
 // any of it is used, and a block that does not hold up is a failed read.
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -63,56 +62,59 @@ void note_written(int handle, int64_t end) {
     lengths[static_cast<size_t>(handle)] = end;
 }
 
-// All of total bytes at position, or false. A short transfer goes on with
+// All of count bytes at position, or false. A short transfer goes on with
 // the rest; a read that meets the end of the file fails.
-bool transfer(bool write, int handle, int64_t position, iovec* iov, int count,
-              size_t total) {
+bool raw_transfer(bool write, int handle, int64_t position, uint8_t* buf,
+                  size_t count) {
   if (position < 0 || handle < 0) return false;
-  size_t done = 0;
-  while (done < total) {
-    ssize_t n = write ? pwritev(handle, iov, count, position)
-                      : preadv(handle, iov, count, position);
+  while (count > 0) {
+    ssize_t n = write ? pwrite(handle, buf, count, position)
+                      : pread(handle, buf, count, position);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
-    size_t got = static_cast<size_t>(n);
-    done += got;
+    buf += n;
     position += n;
-    while (count > 0 && got >= iov->iov_len) {
-      got -= iov->iov_len;
-      ++iov;
-      --count;
-    }
-    if (count > 0) {
-      iov->iov_base = static_cast<uint8_t*>(iov->iov_base) + got;
-      iov->iov_len -= got;
-    }
+    count -= static_cast<size_t>(n);
   }
   return true;
 }
 
-void decode_head(const uint8_t* h, IndexNode* node) {
-  node->own_pos = le_get32(h);
-  node->used = le_get16(h + 4);
-  node->first_child = le_get32(h + 6);
+// count bytes of the file at position: in scratch, or nullptr.
+const uint8_t* bytes_at(int handle, int64_t position, size_t count,
+                        uint8_t* scratch) {
+  return raw_transfer(false, handle, position, scratch, count) ? scratch
+                                                               : nullptr;
 }
 
-void encode_head(const IndexNode& node, uint8_t* h) {
-  le_put32(h, node.own_pos);
-  le_put16(h + 4, node.used);
-  le_put32(h + 6, node.first_child);
+bool bytes_put(int handle, int64_t position, const uint8_t* buf, size_t count) {
+  if (!raw_transfer(true, handle, position, const_cast<uint8_t*>(buf), count))
+    return false;
+  note_written(handle, position + static_cast<int64_t>(count));
+  return true;
+}
+
+void decode_node(const uint8_t* b, IndexNode* node) {
+  node->own_pos = le_get32(b);
+  node->used = le_get16(b + 4);
+  node->first_child = le_get32(b + 6);
+  std::memcpy(node->entries, b + 10, INDEX_AREA_BYTES);
+}
+
+void encode_node(const IndexNode& node, uint8_t* b) {
+  le_put32(b, node.own_pos);
+  le_put16(b + 4, node.used);
+  le_put32(b + 6, node.first_child);
+  std::memcpy(b + 10, node.entries, INDEX_AREA_BYTES);
 }
 
 // Reads the header block into the handle; any fault is a failed read at 0.
 void header_read(IndexFile* file) {
-  uint8_t head[10], tail[6];
-  iovec iov[3] = {{head, sizeof head},
-                  {file->root.entries, INDEX_AREA_BYTES},
-                  {tail, sizeof tail}};
-  if (!transfer(false, file->handle, 0, iov, 3, INDEX_HEADER_BYTES))
-    index_fatal(1, 0);
-  decode_head(head, &file->root);
-  file->free_head = le_get32(tail);
-  file->levels = le_get16(tail + 4);
+  uint8_t scratch[INDEX_HEADER_BYTES];
+  const uint8_t* b = bytes_at(file->handle, 0, sizeof scratch, scratch);
+  if (b == nullptr) index_fatal(1, 0);
+  decode_node(b, &file->root);
+  file->free_head = le_get32(b + INDEX_NODE_BYTES);
+  file->levels = le_get16(b + INDEX_NODE_BYTES + 4);
   if (file->levels < 1 || file->levels > INDEX_MAX_LEVELS ||
       !node_layout_ok(file->root, file_length(file->handle)))
     index_fatal(1, 0);
@@ -170,56 +172,47 @@ bool node_layout_ok(const IndexNode& node, int64_t length) {
 }
 
 void block_read(int32_t position, void* buffer, int count) {
-  iovec iov = {buffer, static_cast<size_t>(count)};
-  if (!transfer(false, cur_file().handle, position, &iov, 1, count))
-    index_fatal(1, position);
+  size_t n = static_cast<size_t>(count);
+  uint8_t* out = static_cast<uint8_t*>(buffer);
+  const uint8_t* b = bytes_at(cur_file().handle, position, n, out);
+  if (b == nullptr) index_fatal(1, position);
+  if (b != out) std::memcpy(out, b, n);
 }
 
 void block_write(int handle, int32_t position, const void* buffer, int count) {
-  iovec iov = {const_cast<void*>(buffer), static_cast<size_t>(count)};
-  if (!transfer(true, handle, position, &iov, 1, count))
+  if (!bytes_put(handle, position, static_cast<const uint8_t*>(buffer),
+                 static_cast<size_t>(count)))
     index_fatal(2, position);
-  note_written(handle, int64_t(position) + count);
 }
 
 void node_read(int32_t position, IndexNode* node) {
-  uint8_t head[10];
-  iovec iov[2] = {{head, sizeof head}, {node->entries, INDEX_AREA_BYTES}};
   int handle = cur_file().handle;
-  if (!transfer(false, handle, position, iov, 2, INDEX_NODE_BYTES)) {
+  uint8_t scratch[INDEX_NODE_BYTES];
+  const uint8_t* b = bytes_at(handle, position, sizeof scratch, scratch);
+  // A live block names itself; anything else would be written back elsewhere.
+  if (b == nullptr || le_get32(b) != position) {
     node->own_pos = -1;
     index_fatal(1, position);
   }
-  decode_head(head, node);
-  // A live block names itself; anything else would be written back elsewhere.
-  if (node->own_pos != position ||
-      !node_layout_ok(*node, file_length(handle))) {
+  decode_node(b, node);
+  if (!node_layout_ok(*node, file_length(handle))) {
     node->own_pos = -1;
     index_fatal(1, position);
   }
 }
 
 void node_write(int handle, int32_t position, const IndexNode& node) {
-  uint8_t head[10];
-  encode_head(node, head);
-  iovec iov[2] = {{head, sizeof head},
-                  {const_cast<uint8_t*>(node.entries), INDEX_AREA_BYTES}};
-  if (!transfer(true, handle, position, iov, 2, INDEX_NODE_BYTES))
-    index_fatal(2, position);
-  note_written(handle, int64_t(position) + INDEX_NODE_BYTES);
+  uint8_t b[INDEX_NODE_BYTES];
+  encode_node(node, b);
+  if (!bytes_put(handle, position, b, sizeof b)) index_fatal(2, position);
 }
 
 void header_write(const IndexFile& file) {
-  uint8_t head[10], tail[6];
-  encode_head(file.root, head);
-  le_put32(tail, file.free_head);
-  le_put16(tail + 4, file.levels);
-  iovec iov[3] = {{head, sizeof head},
-                  {const_cast<uint8_t*>(file.root.entries), INDEX_AREA_BYTES},
-                  {tail, sizeof tail}};
-  if (!transfer(true, file.handle, 0, iov, 3, INDEX_HEADER_BYTES))
-    index_fatal(2, 0);
-  note_written(file.handle, INDEX_HEADER_BYTES);
+  uint8_t b[INDEX_HEADER_BYTES];
+  encode_node(file.root, b);
+  le_put32(b + INDEX_NODE_BYTES, file.free_head);
+  le_put16(b + INDEX_NODE_BYTES + 4, file.levels);
+  if (!bytes_put(file.handle, 0, b, sizeof b)) index_fatal(2, 0);
 }
 
 }  // namespace index_internal
