@@ -47,21 +47,6 @@
 namespace index_internal {
 namespace {
 
-void set_length(int handle, int64_t length) {
-  std::vector<int64_t>& lengths = index_state().lengths;
-  if (handle < 0) return;
-  if (static_cast<size_t>(handle) >= lengths.size())
-    lengths.resize(static_cast<size_t>(handle) + 1, 0);
-  lengths[static_cast<size_t>(handle)] = length;
-}
-
-void note_written(int handle, int64_t end) {
-  std::vector<int64_t>& lengths = index_state().lengths;
-  if (handle >= 0 && static_cast<size_t>(handle) < lengths.size() &&
-      lengths[static_cast<size_t>(handle)] < end)
-    lengths[static_cast<size_t>(handle)] = end;
-}
-
 // All of count bytes at position, or false. A short transfer goes on with
 // the rest; a read that meets the end of the file fails.
 bool raw_transfer(bool write, int handle, int64_t position, uint8_t* buf,
@@ -79,9 +64,12 @@ bool raw_transfer(bool write, int handle, int64_t position, uint8_t* buf,
   return true;
 }
 
-// count bytes of the file at position: in scratch, or nullptr.
+// count bytes of the file at position: in its mapping or in scratch, or
+// nullptr.
 const uint8_t* bytes_at(int handle, int64_t position, size_t count,
                         uint8_t* scratch) {
+  if (const uint8_t* mapped = view_bytes(handle, position, count))
+    return mapped;
   return raw_transfer(false, handle, position, scratch, count) ? scratch
                                                                : nullptr;
 }
@@ -89,7 +77,7 @@ const uint8_t* bytes_at(int handle, int64_t position, size_t count,
 bool bytes_put(int handle, int64_t position, const uint8_t* buf, size_t count) {
   if (!raw_transfer(true, handle, position, const_cast<uint8_t*>(buf), count))
     return false;
-  note_written(handle, position + static_cast<int64_t>(count));
+  view_written(handle, position + static_cast<int64_t>(count));
   return true;
 }
 
@@ -121,13 +109,13 @@ void header_read(IndexFile* file) {
 }
 
 // A descriptor that the handle's short cannot hold is refused, not cut.
-int open_handle(const char* name, int flags) {
+int open_handle(const char* name, int flags, bool created) {
   int fd;
   do {
     fd = open(name, flags, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) index_fatal(0, 0);
-  if (fd > SHRT_MAX) {
+  if (fd > SHRT_MAX || !view_open(fd, created)) {
     close(fd);
     index_fatal(0, 0);
   }
@@ -142,12 +130,6 @@ void file_ready(IndexFile* file, short duplicates) {
 }
 
 }  // namespace
-
-int64_t file_length(int handle) {
-  const std::vector<int64_t>& lengths = index_state().lengths;
-  if (handle < 0 || static_cast<size_t>(handle) >= lengths.size()) return 0;
-  return lengths[static_cast<size_t>(handle)];
-}
 
 bool child_link_ok(int32_t child, int64_t length) {
   return child == -1 || (child >= INDEX_HEADER_BYTES &&
@@ -238,14 +220,8 @@ void index_fatal(int code, long position) {
 }
 
 short index_open(const char* name, IndexFile* file, short duplicates) {
-  int fd = open_handle(name, O_RDWR | O_CLOEXEC);
-  struct stat st;
-  if (fstat(fd, &st) != 0) {
-    close(fd);
-    index_fatal(0, 0);
-  }
+  int fd = open_handle(name, O_RDWR | O_CLOEXEC, false);
   file->handle = static_cast<short>(fd);
-  set_length(fd, st.st_size);
   work_begin(file);
   header_read(file);
   file_ready(file, duplicates);
@@ -253,9 +229,8 @@ short index_open(const char* name, IndexFile* file, short duplicates) {
 }
 
 short index_create(const char* name, IndexFile* file, short duplicates) {
-  int fd = open_handle(name, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC);
+  int fd = open_handle(name, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, true);
   file->handle = static_cast<short>(fd);
-  set_length(fd, 0);
   file->level = 0;
   file->path[0] = {0, -1};
   file->root.own_pos = 0;
@@ -283,8 +258,8 @@ short index_close(IndexFile* file) {
   index_flush(file);
   pool_forget(file->handle);
   int handle = file->handle;
-  set_length(handle, 0);
+  bool unmapped = view_close(handle);
   // Linux releases the descriptor even when close is interrupted: no retry.
-  if (close(handle) != 0 && errno != EINTR) index_fatal(2, 0);
+  if ((close(handle) != 0 && errno != EINTR) || !unmapped) index_fatal(2, 0);
   return 1;
 }

@@ -371,6 +371,53 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(p.param.name);
     });
 
+// Blocks are copied from a mapping of the file. A file emptied by creating
+// it again while another handle still has it open must fail that handle's
+// reads (a mapping touched past the end of its file would kill the run).
+TEST(IndexFatal, ReadingAFileCreatedAgainUnderTheHandleFails) {
+  std::string path = scratch();
+  IndexFile f;
+  index_create(path.c_str(), &f, 1);
+  fill(&f, 300);
+  index_close(&f);
+  Node root = node_at(read_bytes(path), 0);
+  ASSERT_GE(root.entries.size(), 3u);
+  std::string out = fatal_output([&] {
+    index_internal::state_reset();
+    IndexFile a, b;
+    index_open(path.c_str(), &a, 1);
+    index_create(path.c_str(), &b, 1);
+    IndexEntry e = entry(key_of("K", 299, 12));
+    index_find(&e, &a);
+  });
+  EXPECT_EQ(out, fatal_line(1, root.entries.back().child));
+  std::remove(path.c_str());
+}
+
+// The mapping is made for the file as it was opened and grows with it.
+TEST(IndexFormat, AFileGrownFarPastItsFirstMappingReadsBack) {
+  std::string path = scratch();
+  IndexFile f;
+  index_create(path.c_str(), &f, 0);
+  std::vector<Pair> want;
+  for (int i = 0; i < 9000; ++i) {
+    IndexEntry e = entry(key_of("G", (i * 7919) % 9000, 99), i);
+    ASSERT_EQ(index_insert(&e, &f), 1);
+    want.push_back({e.key, i});
+  }
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(walk(&f), want);
+  index_close(&f);
+  EXPECT_GT(read_bytes(path).size(), 1u << 20);
+  std::string why;
+  EXPECT_TRUE(index_check(path.c_str(), &why, true)) << why;
+  index_open(path.c_str(), &f, 0);
+  EXPECT_EQ(walk(&f, Direction::BACKWARD),
+            std::vector<Pair>(want.rbegin(), want.rend()));
+  index_close(&f);
+  std::remove(path.c_str());
+}
+
 TEST(IndexFatal, MissingFileCannotBeOpened) {
   std::string out = fatal_output([] {
     IndexFile f;

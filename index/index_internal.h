@@ -33,8 +33,20 @@ void block_write(int handle, int32_t position, const void* buffer, int count);
 void node_read(int32_t position, IndexNode* node);
 void node_write(int handle, int32_t position, const IndexNode& node);
 void header_write(const IndexFile& file);
-// Length of the open file, kept up to date by every write.
+
+// ---- what is known of each open file (file_view.cpp) ----
+
+// Records the file open on handle (fstat fails: false) and maps it. A file
+// just created is empty, and so from now on is every other view of it.
+bool view_open(int handle, bool created);
+bool view_close(int handle);  // false: the mapping would not go
+// The file's length as this process made it.
 int64_t file_length(int handle);
+void view_written(int handle, int64_t end);
+// count bytes at position straight from the mapping, or nullptr when they
+// lie beyond the known length or outside any mapping (read them instead).
+const uint8_t* view_bytes(int handle, int64_t position, size_t count);
+
 // A child link that may be followed: -1 or a whole block inside the file.
 bool child_link_ok(int32_t child, int64_t length);
 // Structural check of a node read from disk (bytes used, entry layout,
@@ -54,6 +66,15 @@ struct IndexCounters {
       separator_splits;
 };
 
+struct FileView {
+  bool open = false;
+  int64_t length = 0;
+  const uint8_t* map = nullptr;  // read-only, shared
+  size_t mapped = 0;
+  bool map_failed = false;  // read beyond mapped from the file
+  uint64_t device = 0, inode = 0;
+};
+
 // Everything the library keeps between calls, in one record so that a
 // reset cannot leave a part of it behind.
 struct IndexState {
@@ -64,7 +85,7 @@ struct IndexState {
   IndexFile* work_file = nullptr;
   IndexNode* work_node = nullptr;
   bool work_on_root = true;
-  std::vector<int64_t> lengths;  // of every open file, by handle
+  std::vector<FileView> views;  // of every open file, by handle
   void (*fatal_exit)(const char* line) = nullptr;
   IndexCounters counts{};
 };
@@ -74,6 +95,7 @@ IndexState& index_state();
 // exit. For tests and the fuzz target, after a fatal error was caught
 // instead of ending the run.
 void state_reset();
+void views_release();  // unmaps every file, for state_reset
 inline IndexCounters& counters() { return index_state().counts; }
 
 // ---- the node cache and the current node (node_pool.cpp) ----

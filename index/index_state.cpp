@@ -10,6 +10,9 @@ IndexState state;
 
 IndexState& index_state() { return state; }
 
-void state_reset() { state = IndexState{}; }
+void state_reset() {
+  views_release();
+  state = IndexState{};
+}
 
 }  // namespace index_internal
