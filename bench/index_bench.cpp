@@ -1,13 +1,23 @@
-// Benchmark of the index file library against SQLite (a table with an index
-// on the key, in a file, one transaction, synchronous and journal off) and
-// std::multimap in memory: keys of 12 random upper-case letters in random
-// order, duplicates allowed; insert all, find all, walk all, delete half.
+// Benchmark of the index file library against SQLite (in a file, one
+// transaction, synchronous and journal off) and std::multimap in memory;
+// duplicates allowed; insert all, find all, walk all, delete half, each in
+// random order.
+//
+// SQLite runs twice: as one B-tree, a WITHOUT ROWID table keyed by (key,
+// record), the same shape as an index file and the figure the ratios are
+// taken against; and as a table with a separate index on the key (two
+// B-trees, every change made twice).
+//
+// Two key sets: 12 random upper-case letters (nearly all distinct), and
+// issue dates as the all-bonds report's sort index holds them: two digits
+// of year 41 to 80 and a month character, 480 values, many duplicates.
 //
 // Each engine and size runs in a child process of its own, so that its peak
 // memory is its own. System calls are the read and write calls the kernel
 // counted for the child (/proc/self/io: syscr + syscw).
 //
-//   index_bench [sizes...]     default: 10000 100000 1000000
+//   index_bench [random|dates] [sizes...]
+//       default: both key sets; 10000 100000 1000000
 //   TMPDIR chooses where the files go (default /tmp).
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -41,17 +51,31 @@ struct Result {
   long max_rss_kb;
 };
 
-using Key = std::array<char, 13>;
+using Key = std::array<char, 13>;  // NUL-terminated
 
-std::vector<Key> make_keys(long n, uint32_t seed) {
+enum KeySet { RANDOM, DATES };
+const char* const key_set_names[] = {
+    "12-letter random keys", "3-character issue-date keys (480 values)"};
+
+std::vector<Key> make_keys(long n, uint32_t seed, KeySet set) {
   std::mt19937 rng(seed);
-  std::vector<Key> keys(n);
+  std::vector<Key> keys(static_cast<size_t>(n));
+  static const char months[] = "123456789ABC";
   for (Key& k : keys) {
-    for (int i = 0; i < 12; ++i) k[i] = static_cast<char>('A' + rng() % 26);
-    k[12] = 0;
+    k.fill(0);
+    if (set == RANDOM) {
+      for (int i = 0; i < 12; ++i) k[i] = static_cast<char>('A' + rng() % 26);
+    } else {
+      unsigned year = 41 + static_cast<unsigned>(rng() % 40);
+      k[0] = static_cast<char>('0' + year / 10);
+      k[1] = static_cast<char>('0' + year % 10);
+      k[2] = months[rng() % 12];
+    }
   }
   return keys;
 }
+
+int key_len(const Key& k) { return static_cast<int>(std::strlen(k.data())); }
 
 long io_syscalls() {
   std::ifstream in("/proc/self/io");
@@ -131,8 +155,8 @@ void sql_ok(int rc, sqlite3* db) {
   }
 }
 
-void run_sqlite(const std::vector<Key>& keys, const std::vector<long>& order,
-                Result* r) {
+void run_sqlite(const char* schema, const std::vector<Key>& keys,
+                const std::vector<long>& order, Result* r) {
   std::string path =
       scratch_dir() + "/index_bench_" + std::to_string(getpid()) + ".db";
   std::remove(path.c_str());
@@ -140,13 +164,10 @@ void run_sqlite(const std::vector<Key>& keys, const std::vector<long>& order,
   Clock c;
   sqlite3* db;
   sql_ok(sqlite3_open(path.c_str(), &db), db);
-  sql_ok(sqlite3_exec(db,
-                      "PRAGMA synchronous=OFF; PRAGMA journal_mode=OFF;"
-                      "CREATE TABLE bonds(key TEXT, rec INTEGER); CREATE INDEX "
-                      "bonds_key ON bonds(key);"
-                      "BEGIN;",
-                      nullptr, nullptr, nullptr),
-         db);
+  std::string setup =
+      std::string("PRAGMA synchronous=OFF; PRAGMA journal_mode=OFF;") + schema +
+      "BEGIN;";
+  sql_ok(sqlite3_exec(db, setup.c_str(), nullptr, nullptr, nullptr), db);
   sqlite3_stmt *ins, *sel, *del;
   sql_ok(sqlite3_prepare_v2(db, "INSERT INTO bonds VALUES(?1, ?2)", -1, &ins,
                             nullptr),
@@ -158,14 +179,14 @@ void run_sqlite(const std::vector<Key>& keys, const std::vector<long>& order,
                             -1, &del, nullptr),
          db);
   for (long i = 0; i < n; ++i) {
-    sqlite3_bind_text(ins, 1, keys[i].data(), 12, SQLITE_STATIC);
+    sqlite3_bind_text(ins, 1, keys[i].data(), key_len(keys[i]), SQLITE_STATIC);
     sqlite3_bind_int(ins, 2, static_cast<int>(i * 25));
     sql_ok(sqlite3_step(ins), db);
     sqlite3_reset(ins);
   }
   c.lap(r, INSERT);
   for (long i : order) {
-    sqlite3_bind_text(sel, 1, keys[i].data(), 12, SQLITE_STATIC);
+    sqlite3_bind_text(sel, 1, keys[i].data(), key_len(keys[i]), SQLITE_STATIC);
     r->checked += sqlite3_step(sel) == SQLITE_ROW;
     sqlite3_reset(sel);
   }
@@ -175,12 +196,12 @@ void run_sqlite(const std::vector<Key>& keys, const std::vector<long>& order,
                             &walk, nullptr),
          db);
   while (sqlite3_step(walk) == SQLITE_ROW)
-    r->checked += sqlite3_column_bytes(walk, 0) == 12;
+    r->checked += sqlite3_column_bytes(walk, 0) > 0;
   sqlite3_finalize(walk);
   c.lap(r, WALK);
   for (long j = 0; j < n; j += 2) {
     long i = order[j];
-    sqlite3_bind_text(del, 1, keys[i].data(), 12, SQLITE_STATIC);
+    sqlite3_bind_text(del, 1, keys[i].data(), key_len(keys[i]), SQLITE_STATIC);
     sqlite3_bind_int(del, 2, static_cast<int>(i * 25));
     sql_ok(sqlite3_step(del), db);
     r->checked += sqlite3_changes(db);
@@ -196,25 +217,40 @@ void run_sqlite(const std::vector<Key>& keys, const std::vector<long>& order,
   std::remove(path.c_str());
 }
 
+// One B-tree holding (key, record), as an index file does.
+constexpr char ONE_TREE[] =
+    "CREATE TABLE bonds(key TEXT, rec INTEGER, PRIMARY KEY (key, rec)) "
+    "WITHOUT ROWID;";
+// The table and a separate index on the key.
+constexpr char TWO_TREES[] =
+    "CREATE TABLE bonds(key TEXT, rec INTEGER); CREATE INDEX bonds_key ON "
+    "bonds(key);";
+
+template <const char* Schema>
+void run_sqlite_as(const std::vector<Key>& keys, const std::vector<long>& order,
+                   Result* r) {
+  run_sqlite(Schema, keys, order, r);
+}
+
 void run_multimap(const std::vector<Key>& keys, const std::vector<long>& order,
                   Result* r) {
   long n = static_cast<long>(keys.size());
   Clock c;
   auto* m = new std::multimap<std::string, int32_t>;
   for (long i = 0; i < n; ++i)
-    m->emplace(std::string(keys[i].data(), 12), static_cast<int32_t>(i * 25));
+    m->emplace(std::string(keys[i].data()), static_cast<int32_t>(i * 25));
   c.lap(r, INSERT);
-  std::string k(12, ' ');
+  std::string k;
   for (long i : order) {
-    k.assign(keys[i].data(), 12);
+    k.assign(keys[i].data());
     r->checked += m->find(k) != m->end();
   }
   c.lap(r, FIND);
-  for (const auto& kv : *m) r->checked += kv.first.size() == 12;
+  for (const auto& kv : *m) r->checked += !kv.first.empty();
   c.lap(r, WALK);
   for (long j = 0; j < n; j += 2) {
     long i = order[j];
-    k.assign(keys[i].data(), 12);
+    k.assign(keys[i].data());
     auto range = m->equal_range(k);
     for (auto it = range.first; it != range.second; ++it) {
       if (it->second == static_cast<int32_t>(i * 25)) {
@@ -241,14 +277,14 @@ using Engine = void (*)(const std::vector<Key>&, const std::vector<long>&,
 
 // Runs one engine in a child process; the parent gets its figures and peak
 // memory.
-Result measure(Engine engine, long n) {
+Result measure(Engine engine, long n, KeySet set) {
   int fds[2];
   if (pipe(fds) != 0) std::exit(2);
   pid_t pid = fork();
   if (pid == 0) {
     close(fds[0]);
     Result r{};
-    std::vector<Key> keys = make_keys(n, 12345);
+    std::vector<Key> keys = make_keys(n, 12345, set);
     std::vector<long> order = shuffled(n, 777);
     engine(keys, order, &r);
     ssize_t w = write(fds[1], &r, sizeof r);
@@ -276,49 +312,68 @@ double total(const Result& r) {
   return t;
 }
 
+void report(long n, KeySet set) {
+  Result base = measure(run_nothing, n, set);
+  Result ours = measure(run_ours, n, set);
+  Result one = measure(run_sqlite_as<ONE_TREE>, n, set);
+  Result two = measure(run_sqlite_as<TWO_TREES>, n, set);
+  Result mm = measure(run_multimap, n, set);
+  long want = n + n + (n + 1) / 2;
+  if (ours.checked != want || one.checked != want || two.checked != want ||
+      mm.checked != want)
+    std::printf(
+        "  WARNING: work not all done (ours %ld, sqlite %ld and %ld, multimap "
+        "%ld of %ld)\n",
+        ours.checked, one.checked, two.checked, mm.checked, want);
+  std::printf("\n%ld keys, %s\n", n, key_set_names[set]);
+  std::printf("  %-12s %9s %9s %9s %9s %8s %8s %8s %8s %8s\n", "phase",
+              "ours s", "sql1 s", "sql2 s", "mm s", "/sql1", "/sql2", "/mm",
+              "sys/op", "sql1 s/o");
+  for (int p = 0; p < PHASES; ++p) {
+    double ops = p == DELETE  ? double((n + 1) / 2)
+                 : p == CLOSE ? 1.0
+                              : double(n);
+    auto ratio = [&](const Result& x) {
+      return x.seconds[p] > 0 ? ours.seconds[p] / x.seconds[p] : 0;
+    };
+    std::printf(
+        "  %-12s %9.4f %9.4f %9.4f %9.4f %8.2f %8.2f %8.2f %8.2f %8.2f\n",
+        phase_names[p], ours.seconds[p], one.seconds[p], two.seconds[p],
+        mm.seconds[p], ratio(one), ratio(two), ratio(mm),
+        double(ours.syscalls[p]) / ops, double(one.syscalls[p]) / ops);
+  }
+  std::printf("  %-12s %9.4f %9.4f %9.4f %9.4f %8.2f %8.2f %8.2f\n", "total",
+              total(ours), total(one), total(two), total(mm),
+              total(ours) / total(one), total(ours) / total(two),
+              total(ours) / total(mm));
+  std::printf(
+      "  peak memory (KiB): ours %ld, sqlite %ld and %ld, multimap %ld; the "
+      "keys alone %ld\n",
+      ours.max_rss_kb, one.max_rss_kb, two.max_rss_kb, mm.max_rss_kb,
+      base.max_rss_kb);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<long> sizes;
-  for (int i = 1; i < argc; ++i) sizes.push_back(std::atol(argv[i]));
-  if (sizes.empty()) sizes = {10000, 100000, 1000000};
-  std::printf(
-      "index_bench: 12-letter random keys, random order, duplicates allowed; "
-      "files in %s\n",
-      scratch_dir().c_str());
-  for (long n : sizes) {
-    Result base = measure(run_nothing, n);
-    Result ours = measure(run_ours, n);
-    Result sql = measure(run_sqlite, n);
-    Result mm = measure(run_multimap, n);
-    long want = n + n + (n + 1) / 2;
-    if (ours.checked != want || sql.checked != want || mm.checked != want)
-      std::printf(
-          "  WARNING: work not all done (ours %ld, sqlite %ld, multimap %ld of "
-          "%ld)\n",
-          ours.checked, sql.checked, mm.checked, want);
-    std::printf("\n%ld keys\n", n);
-    std::printf("  %-12s %11s %11s %11s %9s %9s %13s %13s\n", "phase", "ours s",
-                "sqlite s", "multimap s", "ours/sql", "ours/mm", "ours sys/op",
-                "sqlite sys/op");
-    for (int p = 0; p < PHASES; ++p) {
-      double ops = p == DELETE  ? double((n + 1) / 2)
-                   : p == CLOSE ? 1.0
-                                : double(n);
-      std::printf(
-          "  %-12s %11.4f %11.4f %11.4f %9.2f %9.2f %13.2f %13.2f\n",
-          phase_names[p], ours.seconds[p], sql.seconds[p], mm.seconds[p],
-          sql.seconds[p] > 0 ? ours.seconds[p] / sql.seconds[p] : 0,
-          mm.seconds[p] > 0 ? ours.seconds[p] / mm.seconds[p] : 0,
-          double(ours.syscalls[p]) / ops, double(sql.syscalls[p]) / ops);
-    }
-    std::printf("  %-12s %11.4f %11.4f %11.4f %9.2f %9.2f\n", "total",
-                total(ours), total(sql), total(mm), total(ours) / total(sql),
-                total(ours) / total(mm));
-    std::printf(
-        "  peak memory (KiB): ours %ld, sqlite %ld, multimap %ld; the keys "
-        "alone %ld\n",
-        ours.max_rss_kb, sql.max_rss_kb, mm.max_rss_kb, base.max_rss_kb);
+  std::vector<KeySet> sets;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "random") == 0)
+      sets.push_back(RANDOM);
+    else if (std::strcmp(argv[i], "dates") == 0)
+      sets.push_back(DATES);
+    else
+      sizes.push_back(std::atol(argv[i]));
   }
+  if (sizes.empty()) sizes = {10000, 100000, 1000000};
+  if (sets.empty()) sets = {RANDOM, DATES};
+  std::printf(
+      "index_bench: random order, duplicates allowed; files in %s\n"
+      "  sql1: SQLite, one tree (WITHOUT ROWID, key and record); sql2: SQLite, "
+      "table and key index; mm: std::multimap\n",
+      scratch_dir().c_str());
+  for (KeySet set : sets)
+    for (long n : sizes) report(n, set);
   return 0;
 }

@@ -46,6 +46,80 @@ void distinct_or_broken(int32_t a, int32_t b, int32_t parent) {
   if (a == b) index_fatal(1, parent);
 }
 
+// An underfull node U, the sibling it is rebalanced with and the parent
+// entry between the two (the separator, whose child is the right one).
+struct Siblings {
+  int parent_level;
+  int sep_off;
+  IndexEntry sep;
+  int sep_len;
+  int32_t under_pos;
+  int32_t sibling_pos;
+  bool sibling_right;  // U is the left one of the two
+};
+
+// The right sibling, or the left one when U is the last child. false when
+// there is none, or when the separator alone would overfill U.
+bool siblings_find(int used, int32_t position, Siblings* p) {
+  IndexFile& f = cur_file();
+  int level = f.level - 1;
+  f.level = static_cast<short>(level);
+  int o = f.path[level].offset;
+  IndexNode& parent = node_load(level, f.path[level].node_pos);
+  int32_t parent_pos = level == 0 ? 0 : parent.own_pos;
+  int s = step_forward(o);
+  p->parent_level = level;
+  p->under_pos = position;
+  p->sibling_right = s < parent.used;
+  if (!p->sibling_right && o < 0) return false;
+  p->sep_off = p->sibling_right ? s : o;
+  p->sep_len = entry_len(parent, p->sep_off);
+  if (used + p->sep_len >= INDEX_AREA_BYTES) return false;
+  entry_copy_out(parent, p->sep_off, &p->sep);
+  p->sibling_pos =
+      p->sibling_right ? p->sep.child : child_at(parent, step_back(o));
+  distinct_or_broken(p->sibling_pos, position, parent_pos);
+  return true;
+}
+
+int last_offset(const IndexNode& node) {
+  int last = -1;
+  for (int off = 0; off < node.used; off += entry_len(node, off)) last = off;
+  return last;
+}
+
+// The separator comes down into U on its sibling's side and takes the
+// right node's first child along; the left node then absorbs the right
+// one, whose block is freed. Leaves the parent current, on the separator.
+void siblings_merge(const Siblings& p, IndexNode& left, IndexNode& right,
+                    int right_slot) {
+  IndexFile& f = cur_file();
+  std::memcpy(left.entries + left.used, right.entries,
+              static_cast<size_t>(right.used));
+  left.used = static_cast<int16_t>(left.used + right.used);
+  block_free(p.sibling_right ? p.sibling_pos : p.under_pos, &right);
+  slot_drop(right_slot);
+  f.level = static_cast<short>(p.parent_level);
+  f.path[p.parent_level].offset = static_cast<int16_t>(p.sep_off);
+  ++counters().merges;
+}
+
+// A rotation: the sibling's entry nearest to U goes up in the separator's
+// place (the separator is already in U), its child becoming the right
+// node's first child.
+void siblings_rotate(const Siblings& p, IndexNode& sibling, IndexNode& right) {
+  IndexFile& f = cur_file();
+  int from = p.sibling_right ? 0 : last_offset(sibling);
+  IndexEntry up;
+  entry_copy_out(sibling, from, &up);
+  entry_remove(sibling, from);
+  right.first_child = up.child;
+  f.level = static_cast<short>(p.parent_level);
+  f.path[p.parent_level].offset = static_cast<int16_t>(p.sep_off);
+  ++counters().borrows;
+  separator_replace(up);
+}
+
 }  // namespace
 
 bool separator_replace(IndexEntry x) {
@@ -62,93 +136,36 @@ bool separator_replace(IndexEntry x) {
 }
 
 short node_rebalance(int used, int32_t position) {
+  Siblings p;
+  if (!siblings_find(used, position, &p)) return 0;
   IndexFile& f = cur_file();
-  int level = f.level - 1;
+  int level = p.parent_level + 1;
   f.level = static_cast<short>(level);
-  int o = f.path[level].offset;
-  IndexNode* parent = &node_load(level, f.path[level].node_pos);
-  int32_t parent_pos = level == 0 ? 0 : parent->own_pos;
-  int s = step_forward(o);
-  if (s < parent->used) {
-    // The right sibling.
-    int k = entry_len(*parent, s);
-    if (used + k >= INDEX_AREA_BYTES) return 0;
-    IndexEntry sep;
-    entry_copy_out(*parent, s, &sep);
-    int32_t right_pos = sep.child;
-    distinct_or_broken(right_pos, position, parent_pos);
-    f.level = static_cast<short>(++level);
-    IndexNode* right = &node_load(level, right_pos);
-    int right_slot = cur_slot();
-    IndexNode* u = &node_load(level, position);
-    if (u->used + right->used + k >= INDEX_AREA_BYTES &&
-        right->used <= u->used + k) {
-      ++counters().no_moves;
-      return 0;
-    }
-    sep.child = right->first_child;
-    entry_insert(*u, sep, u->used);
-    node_mark_dirty();
-    if (u->used + right->used < INDEX_AREA_BYTES) {
-      std::memcpy(u->entries + u->used, right->entries, right->used);
-      u->used = static_cast<int16_t>(u->used + right->used);
-      block_free(right_pos, right);
-      slot_drop(right_slot);
-      f.level = static_cast<short>(level - 1);
-      ++counters().merges;
-      return 1;
-    }
-    IndexEntry moved;
-    entry_copy_out(*right, 0, &moved);
-    entry_remove(*right, 0);
-    right->first_child = moved.child;
-    slot_mark_dirty(right_slot);
-    f.level = static_cast<short>(level - 1);
-    ++counters().borrows;
-    separator_replace(moved);
-    return 0;
-  }
-  // The last child: its left sibling.
-  if (o < 0) return 0;
-  int k = entry_len(*parent, o);
-  if (used + k >= INDEX_AREA_BYTES) return 0;
-  IndexEntry sep;
-  entry_copy_out(*parent, o, &sep);
-  int32_t left_pos = child_at(*parent, step_back(o));
-  distinct_or_broken(left_pos, position, parent_pos);
-  f.level = static_cast<short>(++level);
-  IndexNode* left = &node_load(level, left_pos);
-  int t = last_entry();
-  int left_slot = cur_slot();
-  IndexNode* u = &node_load(level, position);
-  if (u->used + left->used + k >= INDEX_AREA_BYTES &&
-      left->used <= u->used + k) {
+  node_load(level, p.sibling_pos);
+  int sibling_slot = cur_slot();
+  slot_pin(sibling_slot);
+  IndexNode& under = node_load(level, position);
+  int under_slot = cur_slot();
+  IndexNode& sibling = pinned_node(sibling_slot, p.sibling_pos);
+  if (under.used + sibling.used + p.sep_len >= INDEX_AREA_BYTES &&
+      sibling.used <= under.used + p.sep_len) {
+    slot_unpin(sibling_slot);
     ++counters().no_moves;
     return 0;
   }
-  slot_mark_dirty(left_slot);
-  f.path[level].offset = 0;
-  sep.child = u->first_child;
-  entry_insert(*u, sep, 0);
-  if (u->used + left->used < INDEX_AREA_BYTES) {
-    std::memcpy(left->entries + left->used, u->entries, u->used);
-    left->used = static_cast<int16_t>(left->used + u->used);
-    block_free(position, u);
-    slot_drop(cur_slot());
-    f.level = static_cast<short>(level - 1);
-    f.path[level - 1].offset = static_cast<int16_t>(o);
-    ++counters().merges;
-    return 1;
-  }
-  u->first_child = entry_child(*left, t);
-  IndexEntry moved;
-  entry_copy_out(*left, t, &moved);
-  left->used = static_cast<int16_t>(t);
-  node_mark_dirty();
-  f.level = static_cast<short>(level - 1);
-  f.path[level - 1].offset = static_cast<int16_t>(o);
-  ++counters().borrows;
-  separator_replace(moved);
+  IndexNode& left = p.sibling_right ? under : sibling;
+  IndexNode& right = p.sibling_right ? sibling : under;
+  IndexEntry sep = p.sep;
+  sep.child = right.first_child;
+  entry_insert(under, sep, p.sibling_right ? under.used : 0);
+  slot_mark_dirty(under_slot);
+  slot_mark_dirty(sibling_slot);
+  bool merge = left.used + right.used < INDEX_AREA_BYTES;
+  if (merge)
+    siblings_merge(p, left, right, p.sibling_right ? sibling_slot : under_slot);
+  slot_unpin(sibling_slot);
+  if (merge) return 1;
+  siblings_rotate(p, sibling, right);
   return 0;
 }
 

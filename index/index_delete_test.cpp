@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "index/index.h"
-#include "index/index_check.h"
 #include "index/index_internal.h"
 #include "index/index_test_util.h"
 
@@ -15,27 +14,7 @@ using namespace index_test;
 
 namespace {
 
-class IndexDelete : public testing::Test {
- protected:
-  void SetUp() override { path_ = scratch(); }
-  void TearDown() override { std::remove(path_.c_str()); }
-  short remove(const std::string& key, int32_t rec, int32_t* stored = nullptr) {
-    IndexEntry e = entry(key, rec);
-    short r = index_delete(&e, &f_);
-    if (stored) *stored = e.record_pos;
-    return r;
-  }
-  Bytes closed() {
-    index_close(&f_);
-    return read_bytes(path_);
-  }
-  void expect_sound(bool unique = false) {
-    std::string why;
-    EXPECT_TRUE(index_check(path_.c_str(), &why, unique)) << why;
-  }
-  std::string path_;
-  IndexFile f_;
-};
+using IndexDelete = IndexFileTest;
 
 TEST_F(IndexDelete, DeletingTheOnlyEntryLeavesAnEmptyRoot) {
   index_create(path_.c_str(), &f_, 1);
@@ -74,7 +53,7 @@ TEST_F(IndexDelete, WithDuplicatesTheRecordPositionPicksTheEntry) {
   int32_t stored = 0;
   ASSERT_EQ(remove("SAME", 20, &stored), 1);
   EXPECT_EQ(stored, 20);
-  EXPECT_EQ(walk_forward(&f_), (std::vector<Pair>{{"SAME", 30}, {"SAME", 10}}));
+  EXPECT_EQ(walk(&f_), (std::vector<Pair>{{"SAME", 30}, {"SAME", 10}}));
   EXPECT_EQ(remove("SAME", 20), 0);
   closed();
 }
@@ -241,7 +220,7 @@ TEST_F(IndexDelete, AReplacementThatSplitsTheRootStillRemovesTheLeafCopy) {
   long splits = index_internal::counters().separator_splits;
   ASSERT_EQ(remove("B", 1), 1);
   EXPECT_EQ(index_internal::counters().separator_splits, splits + 1);
-  EXPECT_EQ(walk_forward(&f_), want);
+  EXPECT_EQ(walk(&f_), want);
   IndexEntry e = entry(succ);
   ASSERT_EQ(index_find(&e, &f_), 1);
   EXPECT_NE(e.child, -1) << "the successor now sits in an interior node";

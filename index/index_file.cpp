@@ -31,10 +31,10 @@
 // any of it is used, and a block that does not hold up is a failed read.
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -47,62 +47,79 @@
 namespace index_internal {
 namespace {
 
-void (*fatal_exit)(const char* line) = nullptr;
-
-// Length of every open index file, by handle, so that checking a child link
-// and appending a block need no system call.
-std::vector<int64_t> lengths;
-
-void set_length(int handle, int64_t length) {
-  if (handle < 0) return;
-  if (static_cast<size_t>(handle) >= lengths.size())
-    lengths.resize(handle + 1, 0);
-  lengths[handle] = length;
-}
-
-void note_written(int handle, int64_t end) {
-  if (handle >= 0 && static_cast<size_t>(handle) < lengths.size() &&
-      lengths[handle] < end)
-    lengths[handle] = end;
-}
-
-bool transfer(bool write, int handle, int64_t position, iovec* iov, int count,
-              size_t total) {
+// All of count bytes at position, or false. A short transfer goes on with
+// the rest; a read that meets the end of the file fails.
+bool raw_transfer(bool write, int handle, int64_t position, uint8_t* buf,
+                  size_t count) {
   if (position < 0 || handle < 0) return false;
-  for (;;) {
-    ssize_t n = write ? pwritev(handle, iov, count, position)
-                      : preadv(handle, iov, count, position);
+  while (count > 0) {
+    ssize_t n = write ? pwrite(handle, buf, count, position)
+                      : pread(handle, buf, count, position);
     if (n < 0 && errno == EINTR) continue;
-    return n == static_cast<ssize_t>(total);
+    if (n <= 0) return false;
+    buf += n;
+    position += n;
+    count -= static_cast<size_t>(n);
   }
+  return true;
 }
 
-void decode_head(const uint8_t* h, IndexNode* node) {
-  node->own_pos = le_get32(h);
-  node->used = le_get16(h + 4);
-  node->first_child = le_get32(h + 6);
+// count bytes of the file at position: in its mapping or in scratch, or
+// nullptr.
+const uint8_t* bytes_at(int handle, int64_t position, size_t count,
+                        uint8_t* scratch) {
+  if (const uint8_t* mapped = view_bytes(handle, position, count))
+    return mapped;
+  return raw_transfer(false, handle, position, scratch, count) ? scratch
+                                                               : nullptr;
 }
 
-void encode_head(const IndexNode& node, uint8_t* h) {
-  le_put32(h, node.own_pos);
-  le_put16(h + 4, node.used);
-  le_put32(h + 6, node.first_child);
+bool bytes_put(int handle, int64_t position, const uint8_t* buf, size_t count) {
+  if (!raw_transfer(true, handle, position, const_cast<uint8_t*>(buf), count))
+    return false;
+  view_written(handle, position + static_cast<int64_t>(count));
+  return true;
+}
+
+void decode_node(const uint8_t* b, IndexNode* node) {
+  node->own_pos = le_get32(b);
+  node->used = le_get16(b + 4);
+  node->first_child = le_get32(b + 6);
+  std::memcpy(node->entries, b + 10, INDEX_AREA_BYTES);
+}
+
+void encode_node(const IndexNode& node, uint8_t* b) {
+  le_put32(b, node.own_pos);
+  le_put16(b + 4, node.used);
+  le_put32(b + 6, node.first_child);
+  std::memcpy(b + 10, node.entries, INDEX_AREA_BYTES);
 }
 
 // Reads the header block into the handle; any fault is a failed read at 0.
 void header_read(IndexFile* file) {
-  uint8_t head[10], tail[6];
-  iovec iov[3] = {{head, sizeof head},
-                  {file->root.entries, INDEX_AREA_BYTES},
-                  {tail, sizeof tail}};
-  if (!transfer(false, file->handle, 0, iov, 3, INDEX_HEADER_BYTES))
-    index_fatal(1, 0);
-  decode_head(head, &file->root);
-  file->free_head = le_get32(tail);
-  file->levels = le_get16(tail + 4);
+  uint8_t scratch[INDEX_HEADER_BYTES];
+  const uint8_t* b = bytes_at(file->handle, 0, sizeof scratch, scratch);
+  if (b == nullptr) index_fatal(1, 0);
+  decode_node(b, &file->root);
+  file->free_head = le_get32(b + INDEX_NODE_BYTES);
+  file->levels = le_get16(b + INDEX_NODE_BYTES + 4);
   if (file->levels < 1 || file->levels > INDEX_MAX_LEVELS ||
       !node_layout_ok(file->root, file_length(file->handle)))
     index_fatal(1, 0);
+}
+
+// A descriptor that the handle's short cannot hold is refused, not cut.
+int open_handle(const char* name, int flags, bool created) {
+  int fd;
+  do {
+    fd = open(name, flags, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) index_fatal(0, 0);
+  if (fd > SHRT_MAX || !view_open(fd, created)) {
+    close(fd);
+    index_fatal(0, 0);
+  }
+  return fd;
 }
 
 void file_ready(IndexFile* file, short duplicates) {
@@ -113,11 +130,6 @@ void file_ready(IndexFile* file, short duplicates) {
 }
 
 }  // namespace
-
-int64_t file_length(int handle) {
-  if (handle < 0 || static_cast<size_t>(handle) >= lengths.size()) return 0;
-  return lengths[handle];
-}
 
 bool child_link_ok(int32_t child, int64_t length) {
   return child == -1 || (child >= INDEX_HEADER_BYTES &&
@@ -142,63 +154,56 @@ bool node_layout_ok(const IndexNode& node, int64_t length) {
 }
 
 void block_read(int32_t position, void* buffer, int count) {
-  iovec iov = {buffer, static_cast<size_t>(count)};
-  if (!transfer(false, cur_file().handle, position, &iov, 1, count))
-    index_fatal(1, position);
+  size_t n = static_cast<size_t>(count);
+  uint8_t* out = static_cast<uint8_t*>(buffer);
+  const uint8_t* b = bytes_at(cur_file().handle, position, n, out);
+  if (b == nullptr) index_fatal(1, position);
+  if (b != out) std::memcpy(out, b, n);
 }
 
 void block_write(int handle, int32_t position, const void* buffer, int count) {
-  iovec iov = {const_cast<void*>(buffer), static_cast<size_t>(count)};
-  if (!transfer(true, handle, position, &iov, 1, count))
+  if (!bytes_put(handle, position, static_cast<const uint8_t*>(buffer),
+                 static_cast<size_t>(count)))
     index_fatal(2, position);
-  note_written(handle, int64_t(position) + count);
 }
 
 void node_read(int32_t position, IndexNode* node) {
-  uint8_t head[10];
-  iovec iov[2] = {{head, sizeof head}, {node->entries, INDEX_AREA_BYTES}};
   int handle = cur_file().handle;
-  if (!transfer(false, handle, position, iov, 2, INDEX_NODE_BYTES)) {
+  uint8_t scratch[INDEX_NODE_BYTES];
+  const uint8_t* b = bytes_at(handle, position, sizeof scratch, scratch);
+  // A live block names itself; anything else would be written back elsewhere.
+  if (b == nullptr || le_get32(b) != position) {
     node->own_pos = -1;
     index_fatal(1, position);
   }
-  decode_head(head, node);
-  // A live block names itself; anything else would be written back elsewhere.
-  if (node->own_pos != position ||
-      !node_layout_ok(*node, file_length(handle))) {
+  decode_node(b, node);
+  if (!node_layout_ok(*node, file_length(handle))) {
     node->own_pos = -1;
     index_fatal(1, position);
   }
 }
 
 void node_write(int handle, int32_t position, const IndexNode& node) {
-  uint8_t head[10];
-  encode_head(node, head);
-  iovec iov[2] = {{head, sizeof head},
-                  {const_cast<uint8_t*>(node.entries), INDEX_AREA_BYTES}};
-  if (!transfer(true, handle, position, iov, 2, INDEX_NODE_BYTES))
-    index_fatal(2, position);
-  note_written(handle, int64_t(position) + INDEX_NODE_BYTES);
+  uint8_t b[INDEX_NODE_BYTES];
+  encode_node(node, b);
+  if (!bytes_put(handle, position, b, sizeof b)) index_fatal(2, position);
 }
 
 void header_write(const IndexFile& file) {
-  uint8_t head[10], tail[6];
-  encode_head(file.root, head);
-  le_put32(tail, file.free_head);
-  le_put16(tail + 4, file.levels);
-  iovec iov[3] = {{head, sizeof head},
-                  {const_cast<uint8_t*>(file.root.entries), INDEX_AREA_BYTES},
-                  {tail, sizeof tail}};
-  if (!transfer(true, file.handle, 0, iov, 3, INDEX_HEADER_BYTES))
-    index_fatal(2, 0);
-  note_written(file.handle, INDEX_HEADER_BYTES);
+  uint8_t b[INDEX_HEADER_BYTES];
+  encode_node(file.root, b);
+  le_put32(b + INDEX_NODE_BYTES, file.free_head);
+  le_put16(b + INDEX_NODE_BYTES + 4, file.levels);
+  if (!bytes_put(file.handle, 0, b, sizeof b)) index_fatal(2, 0);
 }
 
 }  // namespace index_internal
 
 using namespace index_internal;
 
-void index_set_fatal_exit(void (*fn)(const char* line)) { fatal_exit = fn; }
+void index_set_fatal_exit(void (*fn)(const char* line)) {
+  index_state().fatal_exit = fn;
+}
 
 void index_fatal(int code, long position) {
   static const char* const messages[] = {"ERROR - CANNOT OPEN/CLOSE FILE",
@@ -208,19 +213,15 @@ void index_fatal(int code, long position) {
   char line[96];
   std::snprintf(line, sizeof line, "\n  %s - Record Number %ld\n", message,
                 position);
-  if (fatal_exit != nullptr) fatal_exit(line);
+  if (index_state().fatal_exit != nullptr) index_state().fatal_exit(line);
   std::fputs(line, stdout);
   std::fflush(stdout);
   std::exit(1);
 }
 
 short index_open(const char* name, IndexFile* file, short duplicates) {
-  int fd = open(name, O_RDWR | O_CLOEXEC);
-  if (fd < 0) index_fatal(0, 0);
-  struct stat st;
-  if (fstat(fd, &st) != 0) index_fatal(0, 0);
+  int fd = open_handle(name, O_RDWR | O_CLOEXEC, false);
   file->handle = static_cast<short>(fd);
-  set_length(fd, st.st_size);
   work_begin(file);
   header_read(file);
   file_ready(file, duplicates);
@@ -228,10 +229,8 @@ short index_open(const char* name, IndexFile* file, short duplicates) {
 }
 
 short index_create(const char* name, IndexFile* file, short duplicates) {
-  int fd = open(name, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) index_fatal(0, 0);
+  int fd = open_handle(name, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, true);
   file->handle = static_cast<short>(fd);
-  set_length(fd, 0);
   file->level = 0;
   file->path[0] = {0, -1};
   file->root.own_pos = 0;
@@ -259,7 +258,8 @@ short index_close(IndexFile* file) {
   index_flush(file);
   pool_forget(file->handle);
   int handle = file->handle;
-  set_length(handle, 0);
-  if (close(handle) != 0) index_fatal(2, 0);
+  bool unmapped = view_close(handle);
+  // Linux releases the descriptor even when close is interrupted: no retry.
+  if ((close(handle) != 0 && errno != EINTR) || !unmapped) index_fatal(2, 0);
   return 1;
 }

@@ -1,6 +1,10 @@
 // Index file format, block allocation and the fatal error paths.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <algorithm>
+#include <climits>
 #include <string>
 
 #include "index/index.h"
@@ -110,6 +114,62 @@ TEST(IndexFormat, FreedBlocksFormTheFreeListAndAreReusedAfterReopening) {
   std::remove(path.c_str());
 }
 
+// Below the root, reusing a freed block changes only the free-list head of
+// the header. That change must reach the file too, or the next session
+// hands the block out again while a node lives in it.
+class IndexReuse : public IndexFileTest {
+ protected:
+  void reopen() {
+    index_close(&f_);
+    expect_sound();
+    ASSERT_EQ(walk_after_open(), want_);
+  }
+  std::vector<Pair> walk_after_open() {
+    index_open(path_.c_str(), &f_, 1);
+    return walk(&f_);
+  }
+  // Equal keys come out newest first.
+  void add(const std::string& key, int32_t rec) {
+    ASSERT_EQ(insert(key, rec), 1);
+    want_.insert(std::lower_bound(want_.begin(), want_.end(), Pair(key, -1),
+                                  [](const Pair& a, const Pair& b) {
+                                    return a.first < b.first;
+                                  }),
+                 {key, rec});
+  }
+  std::vector<Pair> want_;
+};
+
+TEST_F(IndexReuse, ABlockReusedBelowTheRootIsOffTheFreeListAfterClosing) {
+  create(1);
+  for (int i = 0; i < 300; ++i) add(key_of("L", i * 2, 80), i);
+  index_flush(&f_);
+  ASSERT_EQ(get16(read_bytes(path_), 1028), 3);
+  // Emptying a stretch of leaves merges them: their blocks go free.
+  for (int i = 100; i < 140; ++i) {
+    ASSERT_EQ(remove(key_of("L", i * 2, 80), i), 1);
+    want_.erase(
+        std::find(want_.begin(), want_.end(), Pair(key_of("L", i * 2, 80), i)));
+  }
+  ASSERT_NO_FATAL_FAILURE(reopen());
+  const int32_t head = f_.free_head;
+  ASSERT_NE(head, -1);
+  const IndexNode root = f_.root;
+  // Equal keys between two stored ones, all into one leaf, until a split
+  // takes the freed block: the root itself stays as it was.
+  for (int i = 0; f_.free_head == head; ++i) {
+    ASSERT_LT(i, 40);
+    add(key_of("L", 401, 80), 1000 + i);
+  }
+  ASSERT_EQ(std::memcmp(&root, &f_.root, sizeof root), 0)
+      << "the split must not reach the root";
+  ASSERT_NO_FATAL_FAILURE(reopen());
+  // The next session allocates again, and nothing it writes is lost.
+  for (int i = 0; i < 60; ++i) add(key_of("L", 501, 80), 2000 + i);
+  ASSERT_NO_FATAL_FAILURE(reopen());
+  index_close(&f_);
+}
+
 TEST(IndexFormat, FatalLineGoesToTheHook) {
   static std::string seen;
   index_set_fatal_exit([](const char* line) {
@@ -144,8 +204,8 @@ TEST_P(IndexBrokenFile, EndsWithTheReadErrorOfTheBlock) {
   std::string out = fatal_output([&] {
     IndexFile f;
     index_open(path.c_str(), &f, 1);
-    walk_forward(&f);
-    walk_backward(&f);
+    walk(&f);
+    walk(&f, Direction::BACKWARD);
     IndexEntry e = entry("B");
     index_delete(&e, &f);
   });
@@ -245,6 +305,119 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(p.param.name);
     });
 
+// A free list whose head or link names a block in the tree. Inserting
+// into the first leaf splits it again and again; the allocation that would
+// take the live block fails as a read of it, and that block is not touched.
+struct BadFreeList {
+  const char* name;
+  int32_t head;
+  int32_t link;  // of a freed third block, when the head names that
+  long pos;
+  enum {
+    FILE,
+    BLOCK,
+    NEITHER
+  } kept;  // unchanged afterwards: the whole
+           // file, the live block, or neither
+};
+
+class IndexBadFreeList : public testing::TestWithParam<BadFreeList> {};
+
+TEST_P(IndexBadFreeList, TakingALiveBlockIsAFailedRead) {
+  const BadFreeList& c = GetParam();
+  Node first{0, -1, {{-1, 1, "B"}}};
+  Node last{0, -1, {{-1, 4, "D"}, {-1, 5, "E"}}};
+  Node spare{0, -2, {{-1, 9, "OLD"}}};
+  Bytes b = build_index(Node{0, block_pos(0), {{block_pos(1), 3, "C"}}},
+                        {first, last, spare}, 2, c.head);
+  put32(b, block_pos(2), c.link);
+  std::string path = scratch();
+  write_bytes(path, b);
+  std::string out = fatal_output([&] {
+    IndexFile f;
+    index_open(path.c_str(), &f, 1);
+    for (int i = 0; i < 400; ++i) {
+      IndexEntry e = entry(key_of("A", i, 30), i);
+      index_insert(&e, &f);
+    }
+  });
+  EXPECT_EQ(out, fatal_line(1, c.pos));
+  Bytes after = read_bytes(path);
+  if (c.kept == BadFreeList::FILE) {
+    EXPECT_EQ(after, b);
+  } else if (c.kept == BadFreeList::BLOCK) {
+    ASSERT_GE(after.size(), static_cast<size_t>(c.pos + 1024));
+    EXPECT_TRUE(std::equal(b.begin() + c.pos, b.begin() + c.pos + 1024,
+                           after.begin() + c.pos));
+  }
+  std::remove(path.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, IndexBadFreeList,
+    testing::Values(
+        BadFreeList{"head_names_a_leaf", block_pos(1), -1, block_pos(1),
+                    BadFreeList::FILE},
+        BadFreeList{"head_names_the_splitting_leaf", block_pos(0), -1,
+                    block_pos(0), BadFreeList::FILE},
+        BadFreeList{"link_names_a_leaf", block_pos(2), block_pos(1),
+                    block_pos(1), BadFreeList::BLOCK},
+        // The first split takes the block and fills it; the second must not.
+        BadFreeList{"link_back_to_itself", block_pos(2), block_pos(2),
+                    block_pos(2), BadFreeList::NEITHER},
+        BadFreeList{"head_inside_the_header", 1000, -1, 1000,
+                    BadFreeList::FILE}),
+    [](const testing::TestParamInfo<BadFreeList>& p) {
+      return std::string(p.param.name);
+    });
+
+// Blocks are copied from a mapping of the file. A file emptied by creating
+// it again while another handle still has it open must fail that handle's
+// reads (a mapping touched past the end of its file would kill the run).
+TEST(IndexFatal, ReadingAFileCreatedAgainUnderTheHandleFails) {
+  std::string path = scratch();
+  IndexFile f;
+  index_create(path.c_str(), &f, 1);
+  fill(&f, 300);
+  index_close(&f);
+  Node root = node_at(read_bytes(path), 0);
+  ASSERT_GE(root.entries.size(), 3u);
+  std::string out = fatal_output([&] {
+    index_internal::state_reset();
+    IndexFile a, b;
+    index_open(path.c_str(), &a, 1);
+    index_create(path.c_str(), &b, 1);
+    IndexEntry e = entry(key_of("K", 299, 12));
+    index_find(&e, &a);
+  });
+  EXPECT_EQ(out, fatal_line(1, root.entries.back().child));
+  std::remove(path.c_str());
+}
+
+// The mapping is made for the file as it was opened and grows with it.
+TEST(IndexFormat, AFileGrownFarPastItsFirstMappingReadsBack) {
+  std::string path = scratch();
+  IndexFile f;
+  index_create(path.c_str(), &f, 0);
+  std::vector<Pair> want;
+  for (int i = 0; i < 9000; ++i) {
+    IndexEntry e = entry(key_of("G", (i * 7919) % 9000, 99), i);
+    ASSERT_EQ(index_insert(&e, &f), 1);
+    want.push_back({e.key, i});
+  }
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(walk(&f), want);
+  index_close(&f);
+  EXPECT_GT(read_bytes(path).size(), 1u << 20);
+  std::string why;
+  EXPECT_TRUE(index_check(path.c_str(), &why, true)) << why;
+  index_open(path.c_str(), &f, 0);
+  EXPECT_EQ(walk(&f, Direction::BACKWARD),
+            std::vector<Pair>(want.rbegin(), want.rend()));
+  index_close(&f);
+  std::remove(path.c_str());
+}
+
 TEST(IndexFatal, MissingFileCannotBeOpened) {
   std::string out = fatal_output([] {
     IndexFile f;
@@ -265,6 +438,31 @@ TEST(IndexFatal, FailedWriteOfTheHeader) {
     index_create("/dev/full", &f, 1);
   });
   EXPECT_EQ(out, fatal_line(2, 0));
+}
+
+// The handle is a short: a descriptor above its range is refused (and
+// closed) instead of being cut down to some other file's number.
+TEST(IndexFatal, ADescriptorTheHandleCannotHoldIsRefused) {
+  const rlim_t need = SHRT_MAX + 64;
+  rlimit lim;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &lim), 0);
+  if (lim.rlim_max < need) {
+    rlimit more = {need, need};
+    if (setrlimit(RLIMIT_NOFILE, &more) != 0)
+      GTEST_SKIP() << "cannot open descriptors above " << SHRT_MAX;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lim), 0);
+  }
+  std::string path = scratch();
+  std::string out = fatal_output([&] {
+    rlimit more = {need, need};
+    if (setrlimit(RLIMIT_NOFILE, &more) != 0) _exit(4);
+    for (int fd = 3; fd <= SHRT_MAX; ++fd)
+      if (fcntl(fd, F_GETFD) < 0 && dup2(1, fd) < 0) _exit(5);
+    IndexFile f;
+    index_create(path.c_str(), &f, 1);
+  });
+  EXPECT_EQ(out, fatal_line(0, 0));
+  std::remove(path.c_str());
 }
 
 TEST(IndexFatal, NothingIsFlushedOnTheWayOut) {

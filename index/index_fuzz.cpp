@@ -147,7 +147,7 @@ std::string index_fuzz_one(const uint8_t* data, size_t size) {
       fault = "file broken by the changes: " + why;
   } catch (Fatal&) {
     if (!closed && f.handle >= 0) close(f.handle);
-    index_internal::pool_reset();
+    index_internal::state_reset();
     if (sound && fault.empty()) fault = "fatal error on a sound file";
   }
   index_set_fatal_exit(nullptr);

@@ -45,6 +45,9 @@ IndexEntry node_split(int level, const IndexEntry& e, int* new_slot) {
   ++counters().splits;
   int ins = f.path[level].offset;
   int m = entry_before(node.used / 2 + 4);
+  // Taken first: a free list that does not hold up fails before any of
+  // the split reaches the file.
+  int32_t right_pos = block_alloc();
   IndexEntry p;
   if (m == ins) {
     p = e;
@@ -59,7 +62,7 @@ IndexEntry node_split(int level, const IndexEntry& e, int* new_slot) {
   std::memset(right.entries + moved, 0, INDEX_AREA_BYTES - moved);
   right.used = static_cast<int16_t>(moved);
   node.used = static_cast<int16_t>(m);
-  right.own_pos = block_alloc();
+  right.own_pos = right_pos;
   right.first_child = p.child;
   p.child = right.own_pos;
   if (ins < m)

@@ -6,31 +6,13 @@
 #include <vector>
 
 #include "index/index.h"
-#include "index/index_check.h"
 #include "index/index_test_util.h"
 
 using namespace index_test;
 
 namespace {
 
-class IndexInsert : public testing::Test {
- protected:
-  void SetUp() override { path_ = scratch(); }
-  void TearDown() override { std::remove(path_.c_str()); }
-  void create(short duplicates) {
-    ASSERT_EQ(index_create(path_.c_str(), &f_, duplicates), 1);
-  }
-  short insert(const std::string& key, int32_t rec) {
-    IndexEntry e = entry(key, rec);
-    return index_insert(&e, &f_);
-  }
-  Bytes flushed() {
-    index_flush(&f_);
-    return read_bytes(path_);
-  }
-  std::string path_;
-  IndexFile f_;
-};
+using IndexInsert = IndexFileTest;
 
 TEST_F(IndexInsert, FirstEntryGoesIntoTheRootWhichStaysALeaf) {
   create(1);
@@ -65,12 +47,11 @@ TEST_F(IndexInsert, ALeafHoldsExactly1014Bytes) {
   b = flushed();
   EXPECT_EQ(get16(b, 1028), 2);
   EXPECT_EQ(node_at(b, 0).entries.size(), 1u);
-  std::vector<Pair> walk = walk_forward(&f_);
-  ASSERT_EQ(walk.size(), 42u);
-  EXPECT_EQ(walk.front(), Pair("A", 100));
-  EXPECT_EQ(walk.back(), Pair("ZZZZZ", 99));
-  std::string why;
-  EXPECT_TRUE(index_check(path_.c_str(), &why, true)) << why;
+  std::vector<Pair> all = walk(&f_);
+  ASSERT_EQ(all.size(), 42u);
+  EXPECT_EQ(all.front(), Pair("A", 100));
+  EXPECT_EQ(all.back(), Pair("ZZZZZ", 99));
+  expect_sound(true);
   index_close(&f_);
 }
 
@@ -114,7 +95,7 @@ TEST_F(IndexInsert, UniqueIndexRefusesAPresentKeyInALeafOrInAnInteriorNode) {
     EXPECT_EQ(e.child, 12345) << "the refused entry is left alone";
   }
   EXPECT_EQ(flushed(), before);
-  EXPECT_EQ(walk_forward(&f_).size(), 120u);
+  EXPECT_EQ(walk(&f_).size(), 120u);
   index_close(&f_);
 }
 
@@ -123,7 +104,7 @@ TEST_F(IndexInsert, KeysOrderByUnsignedBytesWithPrefixesFirst) {
   for (const char* k : {"b", "ABC", "\xE9t\xE9", "AB", "Z", "A", "ABD", "a"})
     ASSERT_EQ(insert(k, 1), 1);
   std::vector<std::string> keys;
-  for (const Pair& p : walk_forward(&f_)) keys.push_back(p.first);
+  for (const Pair& p : walk(&f_)) keys.push_back(p.first);
   EXPECT_EQ(keys, (std::vector<std::string>{"A", "AB", "ABC", "ABD", "Z", "a",
                                             "b", "\xE9t\xE9"}));
   index_close(&f_);
@@ -287,8 +268,7 @@ TEST_P(IndexInteriorSplit, PromotesTheMiddleEntryOrTheOneComingUp) {
   EXPECT_EQ(right.own, root_right);
   EXPECT_EQ(right.first_child, c.up == 0 ? leaf_right : block_pos(c.up));
   EXPECT_EQ(right.entries, seps(c.root_right));
-  std::string why;
-  EXPECT_TRUE(index_check(path_.c_str(), &why, true)) << why;
+  expect_sound(true);
 }
 
 std::vector<int> range(int from, int to) {

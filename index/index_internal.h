@@ -5,13 +5,14 @@
 //
 // Every public operation first calls work_begin with its file. Node
 // references returned here stay valid only until the next node_load or
-// slot_take.
+// slot_take; a node needed across loads is pinned and reached by its slot.
 #pragma once
 
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "index/index.h"
 
@@ -20,6 +21,7 @@ namespace index_internal {
 constexpr int UNDERFLOW_BYTES = 507;  // a non-root node with less is rebalanced
 constexpr int ENTRY_EXTRA = 9;        // child, record position, NUL
 constexpr int POOL_SLOTS = 8;
+constexpr int32_t FREED_MARK = -2;  // first child of a block on the free list
 
 // ---- block transfers and file bookkeeping (index_file.cpp) ----
 
@@ -31,21 +33,72 @@ void block_write(int handle, int32_t position, const void* buffer, int count);
 void node_read(int32_t position, IndexNode* node);
 void node_write(int handle, int32_t position, const IndexNode& node);
 void header_write(const IndexFile& file);
-// Length of the open file, kept up to date by every write.
+
+// ---- what is known of each open file (file_view.cpp) ----
+
+// Records the file open on handle (fstat fails: false) and maps it. A file
+// just created is empty, and so from now on is every other view of it.
+bool view_open(int handle, bool created);
+bool view_close(int handle);  // false: the mapping would not go
+// The file's length as this process made it.
 int64_t file_length(int handle);
+void view_written(int handle, int64_t end);
+// count bytes at position straight from the mapping, or nullptr when they
+// lie beyond the known length or outside any mapping (read them instead).
+const uint8_t* view_bytes(int handle, int64_t position, size_t count);
+
 // A child link that may be followed: -1 or a whole block inside the file.
 bool child_link_ok(int32_t child, int64_t length);
 // Structural check of a node read from disk (bytes used, entry layout,
 // key lengths, child links).
 bool node_layout_ok(const IndexNode& node, int64_t length);
 
-// ---- the node cache and working state (node_pool.cpp) ----
+// ---- the working state (index_state.cpp) ----
 
 struct NodeBuffer {
   short dirty;
   short handle;
   IndexNode node;
 };
+
+struct IndexCounters {
+  long splits, root_grows, merges, borrows, no_moves, root_absorbs,
+      separator_splits;
+};
+
+struct FileView {
+  bool open = false;
+  int64_t length = 0;
+  const uint8_t* map = nullptr;  // read-only, shared
+  size_t mapped = 0;
+  bool map_failed = false;  // read beyond mapped from the file
+  uint64_t device = 0, inode = 0;
+};
+
+// Everything the library keeps between calls, in one record so that a
+// reset cannot leave a part of it behind.
+struct IndexState {
+  NodeBuffer pool[POOL_SLOTS]{};
+  int current_slot = 0;
+  unsigned pinned = 0;  // slots held across loads, by bit; never taken
+  bool pool_ready = false;
+  IndexFile* work_file = nullptr;
+  IndexNode* work_node = nullptr;
+  bool work_on_root = true;
+  std::vector<FileView> views;  // of every open file, by handle
+  void (*fatal_exit)(const char* line) = nullptr;
+  IndexCounters counts{};
+};
+
+IndexState& index_state();
+// As at program start: no cache, no open file known, the default fatal
+// exit. For tests and the fuzz target, after a fatal error was caught
+// instead of ending the run.
+void state_reset();
+void views_release();  // unmaps every file, for state_reset
+inline IndexCounters& counters() { return index_state().counts; }
+
+// ---- the node cache and the current node (node_pool.cpp) ----
 
 void work_begin(IndexFile* file);
 IndexFile& cur_file();
@@ -57,25 +110,22 @@ void pool_setup();
 // Level 0 is the root in the handle; other levels go through the cache.
 IndexNode& node_load(int level, int32_t position);
 void node_mark_dirty();
-int slot_take();  // does not change the current slot index
+int slot_take();  // does not change the current slot index; skips pins
 IndexNode& slot_node(int slot);
 void slot_mark_dirty(int slot);
 void slot_drop(int slot);  // never written back or found again
+// A node that a step keeps using while it loads others is pinned in its
+// slot; pinned_node reaches it again.
+void slot_pin(int slot);
+void slot_unpin(int slot);
+IndexNode& pinned_node(int slot, int32_t position);
 void pool_forget(int handle);
 void pool_flush(int handle);
 int32_t block_alloc();
 void block_free(int32_t position, IndexNode* node);
 
-// For tests and the fuzz target: a look at a slot, and a fresh cache as at
-// program start (after a fatal error was caught instead of ending the run).
+// For tests: a look at a slot.
 const NodeBuffer& pool_slot(int slot);
-void pool_reset();
-
-struct IndexCounters {
-  long splits, root_grows, merges, borrows, no_moves, root_absorbs,
-      separator_splits;
-};
-IndexCounters& counters();
 
 // ---- entries within a node (node_entries.cpp) ----
 

@@ -1,7 +1,8 @@
 // Randomized differential test: every key operation on an index file and on
 // a std::multimap model, compared result by result, with walks in both
 // directions from wherever each operation leaves the position, and after
-// every batch the structural check and full walks against the model.
+// every batch the structural check and full walks against the model. Now
+// and then the file is closed and opened again.
 //
 // The suite runs fixed seeds; INDEX_MODEL_SEED, INDEX_MODEL_OPS and
 // INDEX_MODEL_TARGET (live entries to grow to) choose another run, e.g.
@@ -199,6 +200,7 @@ class Runner {
     if (roll < 72) return do_find();
     if (roll < 78) return do_find_exact();
     if (roll < 92) return do_seek();
+    if (roll < 93) return do_reopen();
     last_op_ = "first/last";
     if (rng_() % 2) {
       index_first(&file_);
@@ -324,6 +326,15 @@ class Runner {
     cursors_ = {{true, lb}};
   }
 
+  // What a session leaves in the file is all the next one has.
+  void do_reopen() {
+    last_op_ = "reopen";
+    index_close(&file_);
+    ASSERT_EQ(index_open(path_.c_str(), &file_, cfg_.duplicates ? 1 : 0), 1);
+    cursors_ = {{false, model_.begin()}};
+    ++reopens_;
+  }
+
   void batch_check(int at) {
     index_flush(&file_);
     std::string why;
@@ -332,8 +343,8 @@ class Runner {
         << "after op " << at << ": " << why;
     ASSERT_EQ(shape.entries, static_cast<long>(model_.size()));
     std::vector<Pair> want(model_.begin(), model_.end());
-    ASSERT_EQ(walk_forward(&file_), want) << "after op " << at;
-    std::vector<Pair> back = walk_backward(&file_);
+    ASSERT_EQ(index_test::walk(&file_), want) << "after op " << at;
+    std::vector<Pair> back = index_test::walk(&file_, Direction::BACKWARD);
     ASSERT_EQ(std::vector<Pair>(back.rbegin(), back.rend()), want)
         << "after op " << at;
     cursors_ = {{false, model_.begin()}};
@@ -342,6 +353,7 @@ class Runner {
 
  public:
   int max_levels_ = 0;
+  int reopens_ = 0;
 
  private:
   Config cfg_;
@@ -383,15 +395,16 @@ TEST_P(IndexModel, AgreesWithTheMultimap) {
   std::printf(
       "  seed %u, %d ops: splits %ld, root grows %ld, merges %ld, borrows %ld, "
       "root absorbs %ld, "
-      "replacements that split %ld, levels %d\n",
+      "replacements that split %ld, levels %d, reopens %d\n",
       seed, ops, d.splits, d.root_grows, d.merges, d.borrows, d.root_absorbs,
-      d.separator_splits, r.max_levels_);
+      d.separator_splits, r.max_levels_, r.reopens_);
   // The run must have gone through the tree's changes of shape.
   if (!HasFailure() && ops >= c.ops) {
     EXPECT_GT(d.splits, 0);
     EXPECT_GT(d.root_grows, 0);
     EXPECT_GT(d.merges, 0);
     EXPECT_GT(d.borrows, 0);
+    EXPECT_GT(r.reopens_, 0);
     // A chosen target may grow a tree that never shrinks back to one level.
     if (std::getenv("INDEX_MODEL_TARGET") == nullptr) {
       EXPECT_GT(d.root_absorbs, 0);

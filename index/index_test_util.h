@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "index/index.h"
+#include "index/index_check.h"
 
 namespace index_test {
 
@@ -146,19 +147,16 @@ inline IndexEntry entry(const std::string& key, int32_t rec = 0) {
 
 using Pair = std::pair<std::string, int32_t>;
 
-inline std::vector<Pair> walk_forward(IndexFile* f) {
-  std::vector<Pair> out;
-  IndexEntry e = entry("");
-  index_first(f);
-  while (index_next(&e, f) == 1) out.push_back({e.key, e.record_pos});
-  return out;
-}
+enum class Direction { FORWARD, BACKWARD };
 
-inline std::vector<Pair> walk_backward(IndexFile* f) {
+// Every entry from one end to the other, in the order the walk meets them.
+inline std::vector<Pair> walk(IndexFile* f, Direction d = Direction::FORWARD) {
   std::vector<Pair> out;
   IndexEntry e = entry("");
-  index_last(f);
-  while (index_prev(&e, f) == 1) out.push_back({e.key, e.record_pos});
+  bool forward = d == Direction::FORWARD;
+  forward ? index_first(f) : index_last(f);
+  while ((forward ? index_next(&e, f) : index_prev(&e, f)) == 1)
+    out.push_back({e.key, e.record_pos});
   return out;
 }
 
@@ -195,5 +193,41 @@ inline std::string key_of(const std::string& prefix, int i, size_t n) {
   while (k.size() < n) k.insert(prefix.size(), "0");
   return k.substr(0, n);
 }
+
+// A scratch index file and its handle; the file is removed afterwards.
+class IndexFileTest : public testing::Test {
+ protected:
+  void SetUp() override { path_ = scratch(); }
+  void TearDown() override { std::remove(path_.c_str()); }
+  void create(short duplicates) {
+    ASSERT_EQ(index_create(path_.c_str(), &f_, duplicates), 1);
+  }
+  short insert(const std::string& key, int32_t rec) {
+    IndexEntry e = entry(key, rec);
+    return index_insert(&e, &f_);
+  }
+  // stored: the record position of the entry removed.
+  short remove(const std::string& key, int32_t rec, int32_t* stored = nullptr) {
+    IndexEntry e = entry(key, rec);
+    short r = index_delete(&e, &f_);
+    if (stored) *stored = e.record_pos;
+    return r;
+  }
+  Bytes flushed() {
+    index_flush(&f_);
+    return read_bytes(path_);
+  }
+  Bytes closed() {
+    index_close(&f_);
+    return read_bytes(path_);
+  }
+  // The file as it is on disk now; flush or close first.
+  void expect_sound(bool unique = false) {
+    std::string why;
+    EXPECT_TRUE(index_check(path_.c_str(), &why, unique)) << why;
+  }
+  std::string path_;
+  IndexFile f_;
+};
 
 }  // namespace index_test

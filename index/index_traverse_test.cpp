@@ -12,15 +12,15 @@ using namespace index_test;
 
 namespace {
 
-class IndexTraverse : public testing::Test {
+class IndexTraverse : public IndexFileTest {
  protected:
   void SetUp() override {
-    path_ = scratch();
-    ASSERT_EQ(index_create(path_.c_str(), &f_, 1), 1);
+    IndexFileTest::SetUp();
+    create(1);
   }
   void TearDown() override {
     index_close(&f_);
-    std::remove(path_.c_str());
+    IndexFileTest::TearDown();
   }
   void insert_all(const std::vector<std::string>& keys) {
     int rec = 0;
@@ -29,8 +29,6 @@ class IndexTraverse : public testing::Test {
       ASSERT_EQ(index_insert(&e, &f_), 1);
     }
   }
-  std::string path_;
-  IndexFile f_;
 };
 
 TEST_F(IndexTraverse, EmptyIndexEndsAtOnceAndLeavesTheEntryAlone) {
@@ -78,8 +76,8 @@ TEST_F(IndexTraverse, ThreeLevelWalkReturnsEveryEntryOnceInOrder) {
   ASSERT_EQ(get16(b, 1028), 3);
   std::sort(keys.begin(), keys.end());
   std::vector<std::string> fwd, back;
-  for (const Pair& p : walk_forward(&f_)) fwd.push_back(p.first);
-  for (const Pair& p : walk_backward(&f_)) back.push_back(p.first);
+  for (const Pair& p : walk(&f_)) fwd.push_back(p.first);
+  for (const Pair& p : walk(&f_, Direction::BACKWARD)) back.push_back(p.first);
   EXPECT_EQ(fwd, keys);
   std::reverse(back.begin(), back.end());
   EXPECT_EQ(back, keys);

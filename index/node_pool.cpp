@@ -1,26 +1,18 @@
-// The node cache shared by all open index files, the working state of the
-// library (current file, current node), and the free list.
+// The node cache shared by all open index files, the current file and node,
+// and the free list.
 //
 // Eight slots, taken round robin: a block read goes into the slot after the
 // current one, writing back what that slot held if it was changed. The root
 // never enters the cache; it lives in the file's handle.
+#include <cassert>
 #include <cstring>
 
 #include "index/index.h"
 #include "index/index_internal.h"
+#include "index/little_endian.h"
 
 namespace index_internal {
 namespace {
-
-NodeBuffer pool[POOL_SLOTS];
-int current_slot = 0;
-bool pool_ready = false;
-
-IndexFile* work_file = nullptr;
-IndexNode* work_node = nullptr;
-bool work_on_root = true;
-
-IndexCounters counts;
 
 void slot_empty(NodeBuffer& b) {
   b.dirty = 0;
@@ -30,35 +22,29 @@ void slot_empty(NodeBuffer& b) {
 
 }  // namespace
 
-void work_begin(IndexFile* file) { work_file = file; }
-IndexFile& cur_file() { return *work_file; }
-IndexNode& cur_node() { return *work_node; }
-bool cur_is_root() { return work_on_root; }
-int cur_slot() { return current_slot; }
-IndexCounters& counters() { return counts; }
+void work_begin(IndexFile* file) { index_state().work_file = file; }
+IndexFile& cur_file() { return *index_state().work_file; }
+IndexNode& cur_node() { return *index_state().work_node; }
+bool cur_is_root() { return index_state().work_on_root; }
+int cur_slot() { return index_state().current_slot; }
 
 void pool_setup() {
-  if (pool_ready) return;
-  for (NodeBuffer& b : pool) slot_empty(b);
-  current_slot = 0;
-  pool_ready = true;
+  IndexState& s = index_state();
+  if (s.pool_ready) return;
+  for (NodeBuffer& b : s.pool) slot_empty(b);
+  s.current_slot = 0;
+  s.pinned = 0;
+  s.pool_ready = true;
 }
 
-void pool_reset() {
-  pool_ready = false;
-  pool_setup();
-  work_file = nullptr;
-  work_node = nullptr;
-  work_on_root = true;
-}
-
-const NodeBuffer& pool_slot(int slot) { return pool[slot]; }
+const NodeBuffer& pool_slot(int slot) { return index_state().pool[slot]; }
 
 IndexNode& node_load(int level, int32_t position) {
-  IndexFile& f = *work_file;
+  IndexState& s = index_state();
+  IndexFile& f = *s.work_file;
   if (level == 0) {
-    work_node = &f.root;
-    work_on_root = true;
+    s.work_node = &f.root;
+    s.work_on_root = true;
     f.path[0].node_pos = f.root.own_pos;
     return f.root;
   }
@@ -68,53 +54,74 @@ IndexNode& node_load(int level, int32_t position) {
   if (position < INDEX_HEADER_BYTES) index_fatal(1, position);
   int hit = -1;
   for (int i = 0; i < POOL_SLOTS; ++i) {
-    if (pool[i].node.own_pos == position && pool[i].handle == f.handle) {
+    if (s.pool[i].node.own_pos == position && s.pool[i].handle == f.handle) {
       hit = i;
       break;
     }
   }
   if (hit < 0) {
     hit = slot_take();
-    node_read(position, &pool[hit].node);
+    node_read(position, &s.pool[hit].node);
   }
-  current_slot = hit;
-  work_node = &pool[hit].node;
-  work_on_root = false;
+  s.current_slot = hit;
+  s.work_node = &s.pool[hit].node;
+  s.work_on_root = false;
   f.path[level].node_pos = position;
-  return *work_node;
+  return *s.work_node;
 }
 
 void node_mark_dirty() {
-  if (work_on_root)
-    work_file->root_dirty = 1;
+  IndexState& s = index_state();
+  if (s.work_on_root)
+    s.work_file->root_dirty = 1;
   else
-    pool[current_slot].dirty = 1;
+    s.pool[s.current_slot].dirty = 1;
 }
 
 int slot_take() {
-  int c = (current_slot + 1) % POOL_SLOTS;
-  NodeBuffer& b = pool[c];
+  IndexState& s = index_state();
+  int c = (s.current_slot + 1) % POOL_SLOTS;
+  while (s.pinned & (1u << c)) c = (c + 1) % POOL_SLOTS;
+  NodeBuffer& b = s.pool[c];
   if (b.dirty) node_write(b.handle, b.node.own_pos, b.node);
-  b.handle = work_file->handle;
+  b.handle = s.work_file->handle;
   b.dirty = 0;
   b.node.own_pos = -1;  // holds nothing until the caller fills it
   return c;
 }
 
-IndexNode& slot_node(int slot) { return pool[slot].node; }
-void slot_mark_dirty(int slot) { pool[slot].dirty = 1; }
+IndexNode& slot_node(int slot) { return index_state().pool[slot].node; }
+void slot_mark_dirty(int slot) { index_state().pool[slot].dirty = 1; }
 
 // The own-position field goes too: a freed block's field holds the free
 // list link, which could name a block of any open file on handle 0.
-void slot_drop(int slot) { slot_empty(pool[slot]); }
+void slot_drop(int slot) { slot_empty(index_state().pool[slot]); }
+
+void slot_pin(int slot) {
+  IndexState& s = index_state();
+  assert((s.pinned & (1u << slot)) == 0);
+  s.pinned |= 1u << slot;
+  // One slot stays free for the loads a step makes while it holds others.
+  assert(s.pinned != (1u << POOL_SLOTS) - 1);
+}
+
+void slot_unpin(int slot) { index_state().pinned &= ~(1u << slot); }
+
+IndexNode& pinned_node(int slot, [[maybe_unused]] int32_t position) {
+  IndexState& s = index_state();
+  assert(s.pinned & (1u << slot));
+  assert(s.pool[slot].node.own_pos == position &&
+         s.pool[slot].handle == s.work_file->handle);
+  return s.pool[slot].node;
+}
 
 void pool_forget(int handle) {
-  for (NodeBuffer& b : pool)
+  for (NodeBuffer& b : index_state().pool)
     if (b.handle == handle) slot_empty(b);
 }
 
 void pool_flush(int handle) {
-  for (NodeBuffer& b : pool) {
+  for (NodeBuffer& b : index_state().pool) {
     if (b.handle == handle && b.dirty && b.node.own_pos != -1) {
       node_write(b.handle, b.node.own_pos, b.node);
       b.dirty = 0;
@@ -122,17 +129,19 @@ void pool_flush(int handle) {
   }
 }
 
+// A block taken from the free list must be marked free: a head or link that
+// names a live block would hand out a node still in use. Anything else is
+// a failed read of that block, before any of it is overwritten.
 int32_t block_alloc() {
-  IndexFile& f = *work_file;
+  IndexFile& f = cur_file();
   int64_t length = file_length(f.handle);
   if (f.free_head != -1) {
     int32_t head = f.free_head;
     if (!child_link_ok(head, length)) index_fatal(1, head);
-    uint8_t link[4];
-    block_read(head, link, 4);
-    f.free_head =
-        static_cast<int32_t>(uint32_t(link[0]) | uint32_t(link[1]) << 8 |
-                             uint32_t(link[2]) << 16 | uint32_t(link[3]) << 24);
+    uint8_t link[10];  // own position (the link), bytes used, first child
+    block_read(head, link, sizeof link);
+    if (le_get32(link + 6) != FREED_MARK) index_fatal(1, head);
+    f.free_head = le_get32(link);
     f.root_dirty = 1;
     return head;
   }
@@ -141,8 +150,8 @@ int32_t block_alloc() {
 }
 
 void block_free(int32_t position, IndexNode* node) {
-  IndexFile& f = *work_file;
-  node->first_child = -2;
+  IndexFile& f = cur_file();
+  node->first_child = FREED_MARK;
   node->own_pos = f.free_head;
   node_write(f.handle, position, *node);
   f.free_head = position;

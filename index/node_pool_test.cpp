@@ -42,7 +42,7 @@ TEST(NodePool, EvictionWritesBackTheDirtySlotAfterTheCurrentOne) {
   make_two_levels(path, 600);
   Node root = node_at(read_bytes(path), 0);
   ASSERT_GE(root.entries.size(), 10u);
-  index_internal::pool_reset();
+  index_internal::state_reset();
   IndexFile f;
   index_open(path.c_str(), &f, 1);
   // The first block read goes into slot 1: the leftmost leaf, by index_first.
@@ -76,6 +76,33 @@ TEST(NodePool, EvictionWritesBackTheDirtySlotAfterTheCurrentOne) {
   EXPECT_EQ(back.used, changed.used);
   EXPECT_EQ(back.first_child, changed.first_child);
   EXPECT_EQ(0, std::memcmp(back.entries, changed.entries, changed.used));
+  index_close(&f);
+  std::remove(path.c_str());
+}
+
+// A node a step keeps while it loads others stays where it is, even when
+// its slot is the next one round robin would take.
+TEST(NodePool, APinnedSlotIsNeverTaken) {
+  std::string path = scratch();
+  make_two_levels(path, 600);
+  Node root = node_at(read_bytes(path), 0);
+  index_internal::state_reset();
+  IndexFile f;
+  index_open(path.c_str(), &f, 1);  // the leftmost leaf into slot 1
+  int held = (index_internal::cur_slot() + 1) % 8;
+  IndexEntry k =
+      entry(node_at(read_bytes(path), root.entries[0].child).entries[0].key);
+  ASSERT_EQ(index_find(&k, &f), 1);
+  ASSERT_EQ(index_internal::cur_slot(), held);
+  index_internal::slot_pin(held);
+  for (int i = 1; i <= 9; ++i) {  // more reads than the cache has slots
+    k = entry(node_at(read_bytes(path), root.entries[i].child).entries[0].key);
+    ASSERT_EQ(index_find(&k, &f), 1);
+    EXPECT_NE(index_internal::cur_slot(), held) << i;
+  }
+  EXPECT_EQ(index_internal::pinned_node(held, root.entries[0].child).own_pos,
+            root.entries[0].child);
+  index_internal::slot_unpin(held);
   index_close(&f);
   std::remove(path.c_str());
 }
@@ -159,7 +186,7 @@ TEST(NodePool, FreedBlocksNeverAnswerForAFileOnHandleZero) {
             << pool_slot(s).node.own_pos;
     }
     std::vector<Pair> want(model.begin(), model.end());
-    ASSERT_EQ(walk_forward(&f), want);
+    ASSERT_EQ(walk(&f), want);
   }
   index_close(&f);
   dup2(saved, 0);
