@@ -40,10 +40,87 @@ void select_slot(int slot) {
   s.cur = s.slots[slot];
 }
 
-// Centre one coordinate: the signed difference halved by an arithmetic
-// shift, as the 16-bit code did.
+// Centre one coordinate. The difference is signed: a window larger than
+// the room starts above or left of it.
 uint8_t centred(int room, uint8_t size) {
   return uint8_t((int16_t(room - size) >> 1) + 1);
+}
+
+// The new window's flags: its owner's kind, and the pending options without
+// kind bits. Inside anything but an on-screen window, or when asked, the
+// window is nested, and a nested window is never permanent, hidden or
+// virtual.
+uint16_t open_flags() {
+  const WindowSystem& s = win_sys();
+  const uint16_t kind = s.cur.flags & WIN_KIND_MASK;
+  uint16_t opts = s.pending_options & WIN_OPTION_MASK;
+  if (!(s.cur.flags & WIN_KIND_SCREEN) || (opts & WIN_NESTED))
+    opts = (opts | WIN_NESTED) & uint16_t(~WIN_NESTED_NEVER);
+  else if ((opts & WIN_PERMANENT) && (opts & WIN_HIDDEN))
+    opts &= uint16_t(~WIN_HIDDEN);
+  // Hidden windows and virtual screens are not built yet: such a window
+  // opens as an ordinary one.
+  opts &= uint16_t(~(WIN_HIDDEN | WIN_VIRTUAL));
+  return kind | opts;
+}
+
+// Bytes of the area a window and its shadow cover. The pending options
+// decide the shadow, as they decide the rest of the window.
+uint16_t save_size_for(uint8_t height, uint8_t width) {
+  const int sh =
+      (win_sys().pending_options & (WIN_SHADOW_LEFT | WIN_SHADOW_RIGHT)) ? 1
+                                                                         : 0;
+  return uint16_t((height + sh) * (width + 2 * sh) * 2);
+}
+
+// A window that cannot get its save buffer must not be half opened: the
+// memory is tried before anything changes.
+void check_heap(uint16_t bytes) {
+  const FarPtr trial = pc_far_alloc(bytes);
+  if (pc_is_null(trial)) win_fatal(FATAL_HEAP);
+  pc_far_free(trial);
+}
+
+// Permanent windows keep to the bottom of the stack.
+void take_permanent_place() {
+  WindowSystem& s = win_sys();
+  if (s.permanent_count != s.count) win_fatal(FATAL_PERM_ORDER);
+  ++s.permanent_count;
+}
+
+void set_save_area(WindowRecord& w, uint8_t col, uint8_t height, uint8_t width,
+                   uint16_t save_size) {
+  w.save_size = save_size;
+  w.save_col = col;
+  w.save_width = uint8_t(width + 2);
+  w.save_height = uint8_t(height + 1);
+  if (w.flags & WIN_SHADOW_LEFT) w.save_col = uint8_t(col - 2);
+  if (!(w.flags & (WIN_SHADOW_LEFT | WIN_SHADOW_RIGHT))) {
+    w.save_width = width;
+    w.save_height = height;
+  }
+}
+
+void set_colours_and_cursor(WindowRecord& w, uint16_t text_attr,
+                            uint16_t border_attr, uint16_t border) {
+  w.text_attr = w.open_attr = text_attr;
+  w.border_attr = border_attr;
+  w.frame_border = w.line_style = border;
+  w.cursor_shape = win_sys().default_cursor;
+  if (w.flags & WIN_NO_CURSOR) w.cursor_shape |= CURSOR_HIDDEN;
+}
+
+void save_background(WindowRecord& w) {
+  w.save_buffer = pc_far_alloc(w.save_size);
+  if (pc_is_null(w.save_buffer)) win_fatal(FATAL_HEAP);
+  scr_save_rect(w.row, w.save_col, w.save_height, w.save_width, w.save_buffer);
+}
+
+void draw_opening(const WindowRecord& w) {
+  if ((w.flags & WIN_EXPLODE) && (w.flags & WIN_KIND_SCREEN))
+    win_explode();
+  else
+    win_draw_frame(w.row, w.col, w.height, w.width, !(w.flags & WIN_NO_CLEAR));
 }
 
 }  // namespace
@@ -142,43 +219,22 @@ void win_open_unchecked(uint16_t row16, uint16_t col16, uint16_t height16,
                         uint16_t width16, uint16_t text_attr,
                         uint16_t border_attr, uint16_t border, uint16_t id) {
   WindowSystem& s = win_sys();
-  uint8_t row = uint8_t(row16), col = uint8_t(col16);
   const uint8_t height = uint8_t(height16), width = uint8_t(width16);
 
   win_leave();
-
-  const uint16_t kind = s.cur.flags & 0x7000;
-  uint16_t opts = s.pending_options & 0x8FFF;
-  if (!(s.cur.flags & WIN_KIND_SCREEN) || (opts & WIN_NESTED))
-    opts = (opts | WIN_NESTED) & 0xFF9D;
-  else if ((opts & WIN_PERMANENT) && (opts & WIN_HIDDEN))
-    opts &= uint16_t(~WIN_HIDDEN);
-  // Hidden windows and virtual screens are not built yet: such a window
-  // opens as an ordinary one.
-  opts &= uint16_t(~(WIN_HIDDEN | WIN_VIRTUAL));
-  const uint16_t flags = kind | opts;
+  const uint16_t flags = open_flags();
   const bool nested = (flags & WIN_NESTED) != 0;
   const bool permanent = (flags & WIN_PERMANENT) != 0;
+  const uint16_t save_size = save_size_for(height, width);
 
-  const int sh =
-      (s.pending_options & (WIN_SHADOW_LEFT | WIN_SHADOW_RIGHT)) ? 1 : 0;
-  const uint16_t save_size = uint16_t((height + sh) * (width + 2 * sh) * 2);
-
+  uint8_t row = uint8_t(row16), col = uint8_t(col16);
   if (row == 0)
     row = centred(nested ? s.cur.inner_height : s.active.rows, height);
   if (col == 0)
     col = centred(nested ? s.cur.inner_width : s.active.cols, width);
 
-  if (!nested && !permanent) {
-    const FarPtr trial = pc_far_alloc(save_size);
-    if (pc_is_null(trial)) win_fatal(FATAL_HEAP);
-    pc_far_free(trial);
-  }
-
-  if (permanent) {
-    if (s.permanent_count != s.count) win_fatal(FATAL_PERM_ORDER);
-    ++s.permanent_count;
-  }
+  if (!nested && !permanent) check_heap(save_size);
+  if (permanent) take_permanent_place();
 
   if (nested) {
     row = uint8_t(row + s.cur.inner_row - 1);
@@ -189,21 +245,8 @@ void win_open_unchecked(uint16_t row16, uint16_t col16, uint16_t height16,
 
   WindowRecord& w = s.cur;
   w.flags = flags;
-  w.save_size = save_size;
-  w.save_col = col;
-  w.save_width = uint8_t(width + 2);
-  w.save_height = uint8_t(height + 1);
-  if (flags & WIN_SHADOW_LEFT) w.save_col = uint8_t(col - 2);
-  if (!(flags & (WIN_SHADOW_LEFT | WIN_SHADOW_RIGHT))) {
-    w.save_width = width;
-    w.save_height = height;
-  }
-
-  w.text_attr = w.open_attr = text_attr;
-  w.border_attr = border_attr;
-  w.frame_border = w.line_style = border;
-  w.cursor_shape = s.default_cursor;
-  if (flags & WIN_NO_CURSOR) w.cursor_shape |= 0x2000;
+  set_save_area(w, col, height, width, save_size);
+  set_colours_and_cursor(w, text_attr, border_attr, border);
   if (!nested) {
     w.id = id;
     s.current = s.count;
@@ -218,18 +261,8 @@ void win_open_unchecked(uint16_t row16, uint16_t col16, uint16_t height16,
   w.cursor_col = 1;
 
   w.save_buffer = FarPtr{};
-  if (!nested && !permanent) {
-    w.save_buffer = pc_far_alloc(save_size);
-    if (pc_is_null(w.save_buffer)) win_fatal(FATAL_HEAP);
-    scr_save_rect(w.row, w.save_col, w.save_height, w.save_width,
-                  w.save_buffer);
-  }
-
-  if ((flags & WIN_EXPLODE) && (flags & WIN_KIND_SCREEN))
-    win_explode();
-  else
-    win_draw_frame(w.row, w.col, w.height, w.width, !(flags & WIN_NO_CLEAR));
-
+  if (!nested && !permanent) save_background(w);
+  draw_opening(w);
   win_draw_shadow();
   if (!nested) s.slots[s.count] = w;
   win_activate();

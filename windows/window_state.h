@@ -13,6 +13,14 @@
 
 constexpr int WIN_SLOTS = 6;
 
+// The three kind bits together; the option bits a window may take (the
+// kinds are its owner's, never the caller's); what a nested window can
+// never be.
+constexpr uint16_t WIN_KIND_MASK =
+    WIN_KIND_SCREEN | WIN_KIND_HIDDEN | WIN_KIND_VIRTUAL;
+constexpr uint16_t WIN_OPTION_MASK = uint16_t(~WIN_KIND_MASK);
+constexpr uint16_t WIN_NESTED_NEVER = WIN_PERMANENT | WIN_HIDDEN | WIN_VIRTUAL;
+
 struct WindowSystem {
   VideoInfo video{};
   ScreenContext active{};  // where every writer writes
