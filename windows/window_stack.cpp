@@ -4,6 +4,8 @@
 // Every operation works on the working copy of the current window; before
 // another window becomes current the working copy is written back into its
 // slot (leaving), and the new one is copied out of its slot (selecting).
+#include "windows/window_stack.h"
+
 #include "windows/cursor.h"
 #include "windows/fatal.h"
 #include "windows/screen.h"
@@ -11,34 +13,6 @@
 #include "windows/window_ops.h"
 
 namespace {
-
-constexpr int8_t FATAL_HEAP = 1;
-constexpr int8_t FATAL_TOO_MANY = 2;
-constexpr int8_t FATAL_PERM_ORDER = 4;
-constexpr int8_t FATAL_NO_WINDOW = 5;
-
-void set_geometry(WindowRecord& w, uint8_t row, uint8_t col, uint8_t height,
-                  uint8_t width) {
-  w.row = row;
-  w.col = col;
-  w.height = height;
-  w.width = width;
-  w.bottom = uint8_t(row + height - 1);
-  w.right = uint8_t(col + width - 1);
-  const int edge = w.border == BORDER_NONE ? 0 : 1;
-  w.inner_row = uint8_t(row + edge);
-  w.inner_col = uint8_t(col + edge);
-  w.inner_height = uint8_t(height - 2 * edge);
-  w.inner_width = uint8_t(width - 2 * edge);
-  w.inner_bottom = uint8_t(w.bottom - edge);
-  w.inner_right = uint8_t(w.right - edge);
-}
-
-void select_slot(int slot) {
-  WindowSystem& s = win_sys();
-  s.current = slot;
-  s.cur = s.slots[slot];
-}
 
 // Centre one coordinate. The difference is signed: a window larger than
 // the room starts above or left of it.
@@ -58,9 +32,6 @@ uint16_t open_flags() {
     opts = (opts | WIN_NESTED) & uint16_t(~WIN_NESTED_NEVER);
   else if ((opts & WIN_PERMANENT) && (opts & WIN_HIDDEN))
     opts &= uint16_t(~WIN_HIDDEN);
-  // Hidden windows and virtual screens are not built yet: such a window
-  // opens as an ordinary one.
-  opts &= uint16_t(~(WIN_HIDDEN | WIN_VIRTUAL));
   return kind | opts;
 }
 
@@ -88,13 +59,11 @@ void take_permanent_place() {
   ++s.permanent_count;
 }
 
-void set_save_area(WindowRecord& w, uint8_t col, uint8_t height, uint8_t width,
+void set_save_area(WindowRecord& w, uint8_t height, uint8_t width,
                    uint16_t save_size) {
   w.save_size = save_size;
-  w.save_col = col;
   w.save_width = uint8_t(width + 2);
   w.save_height = uint8_t(height + 1);
-  if (w.flags & WIN_SHADOW_LEFT) w.save_col = uint8_t(col - 2);
   if (!(w.flags & (WIN_SHADOW_LEFT | WIN_SHADOW_RIGHT))) {
     w.save_width = width;
     w.save_height = height;
@@ -111,13 +80,49 @@ void set_colours_and_cursor(WindowRecord& w, uint16_t text_attr,
 }
 
 void save_background(WindowRecord& w) {
-  w.save_buffer = pc_far_alloc(w.save_size);
-  if (pc_is_null(w.save_buffer)) win_fatal(FATAL_HEAP);
+  w.save_buffer = win_alloc(w.save_size);
   scr_save_rect(w.row, w.save_col, w.save_height, w.save_width, w.save_buffer);
 }
 
+// A hidden window is built in a memory block of its own, laid out as a
+// screen of its size.
+void open_hidden_buffer(WindowRecord& w) {
+  w.save_buffer = win_alloc(w.save_size);
+  win_sys().active =
+      ScreenContext{w.save_buffer, 0, w.save_size, w.height, w.width, 0};
+}
+
+// A base window covering the whole screen of the output page.
+void make_base_window(uint16_t base_attr) {
+  WindowSystem& s = win_sys();
+  WindowRecord& w = s.cur;
+  w = WindowRecord{};
+  w.border = BORDER_NONE;
+  w.frame_border = BORDER_NONE;
+  w.line_style = BORDER_NONE;
+  w.flags = uint16_t(WIN_KIND_SCREEN) | WIN_PERMANENT;
+  win_set_geometry(w, 1, 1, s.active.rows, s.active.cols);
+  w.text_attr = w.border_attr = w.open_attr = base_attr;
+  w.id = 0;
+  w.cursor_shape = cur_get_shape();
+  w.save_size = 0;
+  // Without a clear the cursor stays where the program found it.
+  w.cursor_row = uint8_t(cur_row());
+  w.cursor_col = uint8_t(cur_col());
+  w.screen = s.active;
+  s.count = 0;
+  s.current = 0;
+  s.top_free = WIN_SLOTS;
+  s.permanent_count = 0;
+  s.default_cursor = w.cursor_shape;
+  s.pending_options = 0;
+  s.bounds =
+      ScreenBounds{w.inner_col, w.inner_right, w.inner_row, w.inner_bottom};
+}
+
 void draw_opening(const WindowRecord& w) {
-  if ((w.flags & WIN_EXPLODE) && (w.flags & WIN_KIND_SCREEN))
+  if ((w.flags & WIN_EXPLODE) && (w.flags & WIN_KIND_SCREEN) &&
+      !(w.flags & WIN_HIDDEN))
     win_explode();
   else
     win_draw_frame(w.row, w.col, w.height, w.width, !(w.flags & WIN_NO_CLEAR));
@@ -125,18 +130,89 @@ void draw_opening(const WindowRecord& w) {
 
 }  // namespace
 
+void win_set_geometry(WindowRecord& w, uint8_t row, uint8_t col, uint8_t height,
+                      uint8_t width) {
+  w.row = row;
+  w.col = col;
+  w.height = height;
+  w.width = width;
+  w.bottom = uint8_t(row + height - 1);
+  w.right = uint8_t(col + width - 1);
+  const int edge = w.border == BORDER_NONE ? 0 : 1;
+  w.inner_row = uint8_t(row + edge);
+  w.inner_col = uint8_t(col + edge);
+  w.inner_height = uint8_t(height - 2 * edge);
+  w.inner_width = uint8_t(width - 2 * edge);
+  w.inner_bottom = uint8_t(w.bottom - edge);
+  w.inner_right = uint8_t(w.right - edge);
+  w.save_col = (w.flags & WIN_SHADOW_LEFT) ? uint8_t(col - 2) : col;
+}
+
+bool win_is_view(const WindowRecord& w) {
+  return (w.flags & WIN_VIRTUAL) && !(w.flags & WIN_KIND_VIRTUAL);
+}
+
+bool win_is_vscreen(const WindowRecord& w) {
+  return (w.flags & WIN_KIND_VIRTUAL) && !(w.flags & WIN_NESTED);
+}
+
+ScreenContext win_screen_context() {
+  ScreenContext ctx = win_sys().slots[0].screen;
+  ctx.out_pos = 0;
+  return ctx;
+}
+
+FarPtr win_alloc(uint32_t bytes) {
+  const FarPtr block = pc_far_alloc(bytes);
+  if (pc_is_null(block)) win_fatal(FATAL_HEAP);
+  return block;
+}
+
+void win_select(int slot) {
+  WindowSystem& s = win_sys();
+  s.current = slot;
+  s.cur = s.slots[slot];
+  s.active = s.cur.screen;
+  if (win_is_view(s.cur)) s.partner = s.vscreens[s.cur.vscreen];
+}
+
+void win_select_top() {
+  win_leave();
+  win_select(win_sys().count);
+}
+
+void win_store() {
+  WindowSystem& s = win_sys();
+  const WindowRecord& w = s.cur;
+  if (w.flags & WIN_NESTED) return;
+  if (win_is_vscreen(w)) {
+    s.vscreens[w.vscreen] = w;
+    s.slots[s.current] = s.partner;
+    return;
+  }
+  s.slots[s.current] = w;
+  if (win_is_view(w)) s.vscreens[w.vscreen] = s.partner;
+}
+
 void win_activate() {
   WindowSystem& s = win_sys();
   WindowRecord& w = s.cur;
   pc_console_attr(uint8_t(w.text_attr));
   s.video.current_attr = w.text_attr;
+  if (win_is_vscreen(w)) {
+    if (s.partner.flags & WIN_KIND_SCREEN) vs_place_cursor(s.partner, w);
+    return;
+  }
   if (!(w.flags & WIN_KIND_SCREEN)) return;
   if (s.video.page == 0)
     pc_console_window(w.inner_col, w.inner_row, w.inner_right, w.inner_bottom);
   s.active.out_pos = w.screen.out_pos;
   if (pc_peekb(BDA_SEG, BDA_ACTIVE_PAGE) == s.video.page)
     cur_set_shape(w.cursor_shape);
-  cur_goto(w.inner_row + w.cursor_row - 1, w.inner_col + w.cursor_col - 1);
+  if (win_is_view(w))
+    vs_place_cursor(w, s.partner);
+  else
+    cur_goto(w.inner_row + w.cursor_row - 1, w.inner_col + w.cursor_col - 1);
 }
 
 void win_leave() {
@@ -150,16 +226,11 @@ void win_leave() {
     w.cursor_shape = cur_get_shape();
   }
   w.screen.out_pos = s.active.out_pos;
-  s.slots[s.current] = w;
+  win_store();
 }
 
 void win_init(uint16_t base_attr, uint16_t clear_screen, uint8_t keep_cursor) {
   WindowSystem& s = win_sys();
-  s.count = 0;
-  s.current = 0;
-  s.top_free = WIN_SLOTS;
-  s.permanent_count = 0;
-
   vid_detect();
   vid_check_machine();
 
@@ -169,32 +240,35 @@ void win_init(uint16_t base_attr, uint16_t clear_screen, uint8_t keep_cursor) {
       cur_set_shape(s.video.underline_cursor);
   }
 
-  WindowRecord& w = s.cur;
-  w = WindowRecord{};
-  w.border = BORDER_NONE;
-  w.frame_border = BORDER_NONE;
-  w.line_style = BORDER_NONE;
-  set_geometry(w, 1, 1, s.active.rows, s.active.cols);
-  w.text_attr = w.border_attr = w.open_attr = base_attr;
-  w.id = 0;
-  w.flags = uint16_t(WIN_KIND_SCREEN) | WIN_PERMANENT;
-  w.cursor_shape = cur_get_shape();
-  w.save_size = 0;
-  // Without a clear the cursor stays where the program found it.
-  w.cursor_row = uint8_t(cur_row());
-  w.cursor_col = uint8_t(cur_col());
-  w.screen = s.active;
-  s.default_cursor = w.cursor_shape;
-  s.pending_options = 0;
+  s.vs_rows = s.active.rows;
+  s.vs_cols = s.active.cols;
+  for (WindowRecord& v : s.vscreens) {
+    v = WindowRecord{};
+    v.id = VS_FREE_ID;
+  }
+  s.zoom = ZoomMemory{};
+  s.vs_op = 0;
+  s.partner = WindowRecord{};
   s.started = true;
 
-  if (clear_screen != 0) {
-    win_clear();
-  } else {
-    s.active.out_pos = 0;
+  // Every usable page gets a base window of its own; page 0 comes last and
+  // stays the working one.
+  const ScreenContext screen = s.active;
+  s.page_count = page_detect_count();
+  for (int page = s.page_count; page >= 0; --page) {
+    s.video.page = uint8_t(page);
+    s.active = screen;
+    s.active.buffer = FarPtr{page_segment(page), 0};
+    make_base_window(base_attr);
+    if (clear_screen != 0) {
+      win_clear();
+    } else {
+      s.active.out_pos = 0;
+    }
+    s.cur.screen = s.active;
+    s.slots[0] = s.cur;
+    page_save_state(page);
   }
-  w.screen = s.active;
-  s.slots[0] = w;
 
   s.explode_delay_ms = s.video.cpu_class >= 2 ? 18 : 12;
   win_activate();
@@ -225,6 +299,7 @@ void win_open_unchecked(uint16_t row16, uint16_t col16, uint16_t height16,
   const uint16_t flags = open_flags();
   const bool nested = (flags & WIN_NESTED) != 0;
   const bool permanent = (flags & WIN_PERMANENT) != 0;
+  const bool hidden = (flags & WIN_HIDDEN) != 0;
   const uint16_t save_size = save_size_for(height, width);
 
   uint8_t row = uint8_t(row16), col = uint8_t(col16);
@@ -236,51 +311,75 @@ void win_open_unchecked(uint16_t row16, uint16_t col16, uint16_t height16,
   if (!nested && !permanent) check_heap(save_size);
   if (permanent) take_permanent_place();
 
+  int slot = s.current;
   if (nested) {
     row = uint8_t(row + s.cur.inner_row - 1);
     col = uint8_t(col + s.cur.inner_col - 1);
+  } else if (hidden) {
+    slot = --s.top_free;
   } else {
-    ++s.count;
+    slot = ++s.count;
   }
 
   WindowRecord& w = s.cur;
-  w.flags = flags;
-  set_save_area(w, col, height, width, save_size);
+  w.flags = hidden ? uint16_t(flags | WIN_KIND_HIDDEN) : flags;
+  set_save_area(w, height, width, save_size);
   set_colours_and_cursor(w, text_attr, border_attr, border);
   if (!nested) {
     w.id = id;
-    s.current = s.count;
+    s.current = slot;
   }
   w.vscreen = 0;
   w.border = border;
-  set_geometry(w, row, col, height, width);
+  if (flags & WIN_VIRTUAL) vs_open_for(w, text_attr, border_attr, border);
+
+  w.save_buffer = FarPtr{};
+  if (hidden) {
+    win_set_geometry(w, 1, 1, height, width);
+    w.home_row = row;
+    w.home_col = col;
+    open_hidden_buffer(w);
+  } else {
+    win_set_geometry(w, row, col, height, width);
+    w.home_row = row;
+    w.home_col = col;
+  }
 
   out_goto(w.inner_row, w.inner_col);
   w.screen = s.active;
   w.cursor_row = 1;
   w.cursor_col = 1;
 
-  w.save_buffer = FarPtr{};
-  if (!nested && !permanent) save_background(w);
+  if (!nested && !permanent && !hidden) save_background(w);
   draw_opening(w);
-  win_draw_shadow();
-  if (!nested) s.slots[s.count] = w;
+  if (hidden) {
+    // Built, not shown: the window below stays current.
+    w.screen.out_pos = s.active.out_pos;
+    win_store();
+    win_select(s.count);
+  } else {
+    win_draw_shadow();
+    win_store();
+  }
   win_activate();
 }
 
 void win_close() {
   WindowSystem& s = win_sys();
   if (s.cur.flags & WIN_NESTED) {
-    // Only stacked windows own nested ones so far.
-    select_slot(s.count);
+    // Back to the window the nested one was opened in.
+    const uint16_t kind = s.cur.flags & WIN_KIND_MASK;
+    if (kind & WIN_KIND_VIRTUAL)
+      vs_select_slot(win_find(s.cur.id));
+    else if (kind & WIN_KIND_HIDDEN)
+      win_select(win_find(s.cur.id));
+    else
+      win_select(s.count);
     win_activate();
     return;
   }
   if (s.count == 0) win_fatal(FATAL_NO_WINDOW);
-  if (!(s.cur.flags & WIN_KIND_SCREEN)) {
-    win_leave();
-    select_slot(s.count);
-  }
+  if (!(s.cur.flags & WIN_KIND_SCREEN)) win_select_top();
   WindowRecord& w = s.cur;
   if (w.flags & WIN_PERMANENT) {
     --s.permanent_count;
@@ -290,7 +389,8 @@ void win_close() {
     pc_far_free(w.save_buffer);
     w.save_buffer = FarPtr{};
   }
+  if (win_is_view(w)) vs_release(w);
   --s.count;
-  select_slot(s.count);
+  win_select(s.count);
   win_activate();
 }
