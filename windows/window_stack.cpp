@@ -322,7 +322,9 @@ void win_open_unchecked(uint16_t row16, uint16_t col16, uint16_t height16,
   }
 
   WindowRecord& w = s.cur;
-  w.flags = hidden ? uint16_t(flags | WIN_KIND_HIDDEN) : flags;
+  // A hidden window is not on the screen, whatever opened it.
+  w.flags =
+      hidden ? uint16_t((flags & WIN_OPTION_MASK) | WIN_KIND_HIDDEN) : flags;
   set_save_area(w, height, width, save_size);
   set_colours_and_cursor(w, text_attr, border_attr, border);
   if (!nested) {
