@@ -251,27 +251,28 @@ void win_init(uint16_t base_attr, uint16_t clear_screen, uint8_t keep_cursor) {
   s.partner = WindowRecord{};
   s.started = true;
 
-  // Every usable page gets a base window of its own; page 0 comes last and
-  // stays the working one.
-  const ScreenContext screen = s.active;
-  s.page_count = page_detect_count();
-  for (int page = s.page_count; page >= 0; --page) {
+  win_init_pages(page_detect_count(), base_attr, clear_screen != 0);
+  s.explode_delay_ms = s.video.cpu_class >= 2 ? 18 : 12;
+  win_activate();
+}
+
+// Every usable page gets a base window of its own; page 0 comes last and
+// stays the working one.
+void win_init_pages(int page_count, uint16_t base_attr, bool clear_screen) {
+  WindowSystem& s = win_sys();
+  ScreenContext screen = s.active;
+  screen.out_pos = 0;
+  s.page_count = page_count;
+  for (int page = page_count; page >= 0; --page) {
     s.video.page = uint8_t(page);
     s.active = screen;
     s.active.buffer = FarPtr{page_segment(page), 0};
     make_base_window(base_attr);
-    if (clear_screen != 0) {
-      win_clear();
-    } else {
-      s.active.out_pos = 0;
-    }
+    if (clear_screen) win_clear();
     s.cur.screen = s.active;
     s.slots[0] = s.cur;
     page_save_state(page);
   }
-
-  s.explode_delay_ms = s.video.cpu_class >= 2 ? 18 : 12;
-  win_activate();
 }
 
 void win_set_options(uint16_t options) {

@@ -134,6 +134,8 @@ void vs_select_slot(int slot);
 // its own, where a page's screen memory starts, and the working state put
 // into and taken out of a page's state.
 int page_detect_count();
+// The base windows of pages page_count down to 0, as win_init makes them.
+void win_init_pages(int page_count, uint16_t base_attr, bool clear_screen);
 uint16_t page_segment(int page);
 void page_save_state(int page);
 void page_load_state(int page);
