@@ -1,5 +1,7 @@
-// What the emulated BIOS answers for each machine preset, walked the way
-// display detection walks it, and the status port and processor answers.
+// What the emulated BIOS answers for each machine preset: the mode, the
+// BIOS data area, the ROM and the pages at power-on, the services only some
+// machines have, the status port and the processor. What display detection
+// makes of these answers is tested with vid_detect in windows/.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,65 +14,6 @@
 
 namespace {
 
-struct Walk {
-  int adapter = 0;
-  bool snow = false;
-  int max_page = 0;
-};
-
-// The branch the answers lead to: first guess, Convertible LCD, service
-// 30h, display combination, EGA information.
-Walk walk_detection() {
-  Walk w;
-  PcRegs r;
-  r.ax = 0x0F00;
-  pc_int10(r);
-  const uint8_t mode = pc_lo(r.ax) & 0x7F;
-  const uint8_t model = pc_peekb(0xF000, 0xFFFE);
-  if (mode == 7) {
-    w.adapter = 1;
-  } else {
-    w.adapter = 2;
-    w.max_page = mode <= 1 ? 7 : 3;
-    w.snow = model != 0xFD;
-  }
-  if (model == 0xF9) {
-    PcRegs c;
-    c.ax = 0x1500;
-    pc_int10(c);
-    if (pc_peekw(c.es, c.di) == 0x5140) w.snow = false;
-    return w;
-  }
-  PcRegs t;
-  t.ax = 0x3000;
-  pc_int10(t);
-  if ((t.cx || t.dx) && pc_peekb(t.cx, uint16_t(t.dx + 2)) != 0xFF) {
-    if (w.adapter != 1) w.snow = false;
-    return w;
-  }
-  PcRegs v;
-  v.ax = 0x1A00;
-  pc_int10(v);
-  if (pc_lo(v.ax) == 0x1A) {
-    w.adapter = pc_lo(v.bx);
-    if (w.adapter >= 7) {
-      w.max_page = 7;
-      w.snow = false;
-    }
-    return w;
-  }
-  PcRegs e;
-  e.ax = 0x1200;
-  e.bx = 0x0010;
-  pc_int10(e);
-  if (pc_lo(e.bx) != 0x10 && !(pc_peekb(BDA_SEG, BDA_EGA_INFO) & 0x08)) {
-    w.adapter = pc_hi(e.bx) ? 5 : 4;
-    w.max_page = (pc_lo(e.bx) == 0 && mode >= 2) ? 3 : 7;
-    w.snow = false;
-  }
-  return w;
-}
-
 std::string rom_text() {
   return reinterpret_cast<const char*>(pc_mem(0xF000, 0x800C));
 }
@@ -78,9 +21,6 @@ std::string rom_text() {
 struct Preset {
   const char* name;
   PcConfig config;
-  int adapter;
-  bool snow;
-  int max_page;
   uint8_t mode;
   uint8_t rows;
   uint16_t page_size;
@@ -89,31 +29,23 @@ struct Preset {
 };
 
 const Preset presets[] = {
-    {"vga", pc_config_vga(), 8, false, 7, 3, 25, 0x1000, 0x0607, "IBM"},
-    {"vga50", pc_config_vga(50), 8, false, 7, 3, 50, 0x2000, 0x0607, "IBM"},
-    {"cga", pc_config_cga(), 2, true, 3, 3, 25, 0x1000, 0x0607, "IBM"},
-    {"mda", pc_config_mda(), 1, false, 0, 7, 25, 0x1000, 0x0B0C, "IBM"},
-    {"pcjr", pc_config_pcjr(), 2, false, 3, 3, 25, 0x1000, 0x0607, "IBM"},
-    {"convertible", pc_config_convertible_lcd(), 2, false, 3, 3, 25, 0x1000,
-     0x0607, "IBM"},
-    {"ega", pc_config_ega(false, 3), 4, false, 7, 3, 25, 0x1000, 0x0607, "IBM"},
-    {"ega64k", pc_config_ega(false, 0), 4, false, 3, 3, 25, 0x1000, 0x0607,
-     "IBM"},
-    {"ega43", pc_config_ega(false, 3, 43), 4, false, 7, 3, 43, 0x1B00, 0x0607,
-     "IBM"},
-    {"ega_mono", pc_config_ega(true, 1), 5, false, 7, 7, 25, 0x1000, 0x0B0C,
-     "IBM"},
-    {"zds", pc_config_zds(), 2, true, 3, 3, 25, 0x1000, 0x0607, "ZDS CORP"},
+    {"vga", pc_config_vga(), 3, 25, 0x1000, 0x0607, "IBM"},
+    {"vga50", pc_config_vga(50), 3, 50, 0x2000, 0x0607, "IBM"},
+    {"cga", pc_config_cga(), 3, 25, 0x1000, 0x0607, "IBM"},
+    {"mda", pc_config_mda(), 7, 25, 0x1000, 0x0B0C, "IBM"},
+    {"pcjr", pc_config_pcjr(), 3, 25, 0x1000, 0x0607, "IBM"},
+    {"convertible", pc_config_convertible_lcd(), 3, 25, 0x1000, 0x0607, "IBM"},
+    {"ega", pc_config_ega(false, 3), 3, 25, 0x1000, 0x0607, "IBM"},
+    {"ega64k", pc_config_ega(false, 0), 3, 25, 0x1000, 0x0607, "IBM"},
+    {"ega43", pc_config_ega(false, 3, 43), 3, 43, 0x1B00, 0x0607, "IBM"},
+    {"ega_mono", pc_config_ega(true, 1), 7, 25, 0x1000, 0x0B0C, "IBM"},
+    {"zds", pc_config_zds(), 3, 25, 0x1000, 0x0607, "ZDS CORP"},
 };
 
-TEST(BiosVideo, EveryPresetLeadsDetectionToItsBranch) {
+TEST(BiosVideo, EveryPresetPowersOnWithItsModeAndDataArea) {
   for (const Preset& p : presets) {
     SCOPED_TRACE(p.name);
     pc_machine_reset(p.config);
-    const Walk w = walk_detection();
-    EXPECT_EQ(w.adapter, p.adapter);
-    EXPECT_EQ(w.snow, p.snow);
-    EXPECT_EQ(w.max_page, p.max_page);
     PcRegs r;
     r.ax = 0x0F00;
     pc_int10(r);
@@ -133,6 +65,13 @@ TEST(BiosVideo, EveryPresetLeadsDetectionToItsBranch) {
 }
 
 TEST(BiosVideo, AnswersThatOnlySomeMachinesGive) {
+  pc_machine_reset(pc_config_vga());  // the display combination
+  PcRegs d;
+  d.ax = 0x1A00;
+  pc_int10(d);
+  EXPECT_EQ(pc_lo(d.ax), 0x1A);
+  EXPECT_EQ(pc_lo(d.bx), 8);
+
   pc_machine_reset(pc_config_convertible_lcd());
   PcRegs c;
   c.ax = 0x1500;
@@ -165,10 +104,19 @@ TEST(BiosVideo, AnswersThatOnlySomeMachinesGive) {
   EXPECT_EQ(pc_peekb(r.cx, uint16_t(r.dx + 2)), 1);
   EXPECT_EQ(pc_peekb(r.cx, uint16_t(r.dx + 6)), 0x04);
 
-  PcConfig inactive = pc_config_ega(false, 3);  // EGA beside another display
-  inactive.ega_info = 0x68;
-  pc_machine_reset(inactive);
-  EXPECT_EQ(walk_detection().adapter, 2);
+  PcConfig mono = pc_config_ega(true, 1);  // EGA information service
+  mono.ega_info = 0x68;
+  pc_machine_reset(mono);
+  e = PcRegs{};
+  e.ax = 0x1200;
+  e.bx = 0x0010;
+  pc_int10(e);
+  EXPECT_EQ(e.bx, 0x0101);
+  EXPECT_EQ(pc_peekb(BDA_SEG, BDA_EGA_INFO), 0x68);
+  v = PcRegs{};
+  v.ax = 0x1A00;
+  pc_int10(v);
+  EXPECT_EQ(v.ax, 0x1A00);  // an EGA has no display-combination service
 }
 
 TEST(BiosVideo, CursorPageAndShapeServices) {

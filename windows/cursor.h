@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+constexpr uint16_t CURSOR_HIDDEN = 0x2000;
+
 void cur_goto(int row, int col);
 int cur_row();
 int cur_col();

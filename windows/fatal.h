@@ -12,4 +12,15 @@
 
 #include <cstdint>
 
+enum : int8_t {
+  FATAL_HEAP = 1,
+  FATAL_TOO_MANY = 2,
+  FATAL_TOO_MANY_VIRTUAL = 3,
+  FATAL_PERM_ORDER = 4,
+  FATAL_NO_WINDOW = 5,
+  FATAL_NO_HIDDEN = 6,
+  FATAL_NO_VIRTUAL = 7,
+  FATAL_NO_PAGE = 8,
+};
+
 [[noreturn]] void win_fatal(int8_t code);

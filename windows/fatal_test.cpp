@@ -45,99 +45,100 @@ void expect_rest_unchanged() {
     }
 }
 
-TEST(WinFatal, SixthWindowLeavesTheFiveAndShowsTheBox) {
+// Each limit of the window stack ends in the box over an unchanged
+// screen, with the box's lines repeated after exit and status 1.
+struct LimitCase {
+  const char* name;
+  void (*body)();  // takes the picture just before the failing call
+  const char* first;
+  const char* second;
+};
+
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
+
+const LimitCase limit_cases[] = {
+    {"SixthWindow",
+     [] {
+       win_init(0x70, 1, 0);
+       win_set_options(WIN_SHADOW_RIGHT);
+       for (int i = 1; i <= 5; ++i)
+         win_open(uint16_t(i * 3), uint16_t(i * 8), 8, 36, 0x1F, 0x13, 2,
+                  uint16_t(i));
+       picture = screen_bytes();
+       win_open(2, 2, 5, 10, 0x1F, 0x13, 2, 6);
+     },
+     "Too many Windows!", ""},
+    {"ClosingTheBaseWindow",
+     [] {
+       win_init(0x70, 1, 0);
+       picture = screen_bytes();
+       win_close();
+     },
+     "No window to remove!", ""},
+    {"PermanentOverANormalWindow",
+     [] {
+       win_init(0x70, 1, 0);
+       win_set_options(0);
+       win_open(3, 3, 5, 20, 0x1F, 0x13, 2, 1);
+       picture = screen_bytes();
+       win_set_options(WIN_PERMANENT);
+       win_open(10, 10, 5, 20, 0x1F, 0x13, 2, 2);
+     },
+     "Perm window out of order!", ""},
+    // The save buffer needs 12 x 55 x 2 bytes; both heap figures are named.
+    {"NoHeapForTheSaveBuffer",
+     [] {
+       win_init(0x70, 1, 0);
+       picture = screen_bytes();
+       pc_heap_limit(1520, 1000);
+       win_set_options(WIN_SHADOW_RIGHT);
+       win_open(5, 14, 11, 53, 0x1F, 0x13, 2, 2);
+     },
+     "Not enough Heap space!", "core=1520/farcore=1000"},
+};
+
+class WinFatalLimit : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(WinFatalLimit, LeavesTheScreenAndShowsTheBox) {
+  const LimitCase& c = GetParam();
   pc_script_start(pc_config_vga(), "");
-  const int status = pc_script_run([] {
-    win_init(0x70, 1, 0);
-    win_set_options(WIN_SHADOW_RIGHT);
-    for (int i = 1; i <= 5; ++i)
-      win_open(uint16_t(i * 3), uint16_t(i * 8), 8, 36, 0x1F, 0x13, 2,
-               uint16_t(i));
-    picture = screen_bytes();
-    win_open(2, 2, 5, 10, 0x1F, 0x13, 2, 6);
-  });
-  EXPECT_EQ(status, 1);
-  expect_box("Too many Windows!", "");
+  EXPECT_EQ(pc_script_run(c.body), 1);
+  expect_box(c.first, c.second);
   expect_rest_unchanged();
   EXPECT_EQ(pc_script_exit_messages(),
-            "Too many Windows!\n\nProgram halted.\n");
-  EXPECT_EQ(cur_get_shape(), vid_info().normal_cursor);
+            std::string(c.first) + "\n" + c.second + "\nProgram halted.\n");
   EXPECT_EQ(win_count(), 0);
 }
 
-TEST(WinFatal, ClosingTheBaseWindow) {
-  pc_script_start(pc_config_vga(), "");
-  const int status = pc_script_run([] {
-    win_init(0x70, 1, 0);
-    picture = screen_bytes();
-    win_close();
-  });
-  EXPECT_EQ(status, 1);
-  expect_box("No window to remove!", "");
-  expect_rest_unchanged();
-}
-
-TEST(WinFatal, PermanentWindowOverANormalOne) {
-  pc_script_start(pc_config_vga(), "");
-  const int status = pc_script_run([] {
-    win_init(0x70, 1, 0);
-    win_set_options(0);
-    win_open(3, 3, 5, 20, 0x1F, 0x13, 2, 1);
-    picture = screen_bytes();
-    win_set_options(WIN_PERMANENT);
-    win_open(10, 10, 5, 20, 0x1F, 0x13, 2, 2);
-  });
-  EXPECT_EQ(status, 1);
-  expect_box("Perm window out of order!", "");
-  expect_rest_unchanged();
-}
-
-TEST(WinFatal, NoHeapForTheSaveBufferNamesBothFigures) {
-  pc_script_start(pc_config_vga(), "");
-  const int status = pc_script_run([] {
-    win_init(0x70, 1, 0);
-    picture = screen_bytes();
-    pc_heap_limit(1520, 1000);
-    win_set_options(WIN_SHADOW_RIGHT);
-    win_open(5, 14, 11, 53, 0x1F, 0x13, 2, 2);  // 12 x 55 x 2 bytes
-  });
-  EXPECT_EQ(status, 1);
-  const std::string figures = "core=" + std::to_string(pc_near_free_bytes()) +
-                              "/farcore=" + std::to_string(pc_far_free_bytes());
-  EXPECT_EQ(figures, "core=1520/farcore=1000");
-  expect_box("Not enough Heap space!", figures);
-  expect_rest_unchanged();
-  EXPECT_EQ(pc_script_exit_messages(),
-            "Not enough Heap space!\n" + figures + "\nProgram halted.\n");
-}
-
-TEST(WinFatal, CodesWithoutAMessageShowABlankFirstLine) {
-  for (int code : {9, 0, 11, -3, 127}) {
-    pc_script_start(pc_config_vga(), "");
-    static int8_t raised;
-    raised = int8_t(code);
-    const int status = pc_script_run([] {
-      win_init(0x70, 1, 0);
-      win_fatal(raised);
+INSTANTIATE_TEST_SUITE_P(
+    Limits, WinFatalLimit, ::testing::ValuesIn(limit_cases),
+    [](const ::testing::TestParamInfo<LimitCase>& param_info) {
+      return std::string(param_info.param.name);
     });
-    EXPECT_EQ(status, 1) << code;
-    expect_box("", "");
-    EXPECT_EQ(pc_script_exit_messages(), "\n\nProgram halted.\n") << code;
-  }
-}
 
-TEST(WinFatal, EveryMessageOfTheTable) {
+// Every code shows its line; codes without a message show a blank one.
+TEST(WinFatal, EveryCodeShowsItsFirstLine) {
   struct Case {
     int8_t code;
     const char* text;
   };
   static const Case cases[] = {
-      {2, "Too many Windows!"},         {3, "Too many Virtual Windows!"},
-      {4, "Perm window out of order!"}, {5, "No window to remove!"},
-      {6, "Hidden window not found!"},  {7, "Virtual screen not found!"},
-      {8, "Video page not available!"}, {10, "A Submenu could not fit!"},
+      {2, "Too many Windows!"},
+      {3, "Too many Virtual Windows!"},
+      {4, "Perm window out of order!"},
+      {5, "No window to remove!"},
+      {6, "Hidden window not found!"},
+      {7, "Virtual screen not found!"},
+      {8, "Video page not available!"},
+      {10, "A Submenu could not fit!"},
+      {9, ""},
+      {0, ""},
+      {11, ""},
+      {-3, ""},
+      {127, ""},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.code));
     pc_script_start(pc_config_vga(), "");
     static int8_t raised;
     raised = c.code;
@@ -147,6 +148,8 @@ TEST(WinFatal, EveryMessageOfTheTable) {
               }),
               1);
     expect_box(c.text, "");
+    EXPECT_EQ(pc_script_exit_messages(),
+              std::string(c.text) + "\n\nProgram halted.\n");
   }
 }
 
@@ -164,19 +167,36 @@ TEST(WinFatal, SwitchesTheDisplayBackToPageZero) {
   expect_box("Too many Windows!", "");
 }
 
+// The shape found at start-up comes back, whatever the program did to it
+// since: a window that hides the cursor is current, or win_init repaired a
+// shape larger than the underline.
 TEST(WinFatal, CursorShapeOfStartUpComesBack) {
-  PcConfig config = pc_config_vga();
-  config.cursor_shape = 0x0506;
-  pc_script_start(config, "");
-  const int status = pc_script_run([] {
-    win_init(0x70, 1, 0);
-    win_set_options(WIN_NO_CURSOR);
-    win_open(3, 3, 5, 20, 0x1F, 0x13, 2, 1);
-    win_close();
-    win_close();
-  });
-  EXPECT_EQ(status, 1);
-  EXPECT_EQ(cur_get_shape(), 0x0506);
+  struct Case {
+    const char* name;
+    uint16_t start_shape;
+    uint16_t window_options;
+  };
+  const Case cases[] = {
+      {"hidden by the current window", 0x0506, WIN_NO_CURSOR},
+      {"repaired by win_init", 0x0707, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PcConfig config = pc_config_vga();
+    config.cursor_shape = c.start_shape;
+    pc_script_start(config, "");
+    static uint16_t options;
+    options = c.window_options;
+    const int status = pc_script_run([] {
+      win_init(0x70, 1, 0);
+      win_set_options(options);
+      win_open(3, 3, 5, 20, 0x1F, 0x13, 2, 1);
+      EXPECT_NE(cur_get_shape(), vid_info().normal_cursor);
+      win_fatal(2);
+    });
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(cur_get_shape(), c.start_shape);
+  }
 }
 
 // Outside the script host the program really ends, with status 1.

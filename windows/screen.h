@@ -28,7 +28,8 @@ void scr_attr_fill_next(int rows, int cols, uint16_t attr);
 
 // Cells (character and attribute) row by row; buffer holds rows * cols
 // cells, or, for the _into/_from forms, rows of bwidth cells with the
-// rectangle at (brow, bcol) of it. The output position is not changed.
+// rectangle at (brow, bcol) of it. Saving leaves the output position;
+// restoring ends it past the rectangle's last cell, as the writers do.
 void scr_save_rect(int row, int col, int rows, int cols, FarPtr buffer);
 void scr_restore_rect(int row, int col, int rows, int cols, FarPtr buffer);
 void scr_save_rect_into(int row, int col, int rows, int cols, int brow,

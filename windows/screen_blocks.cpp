@@ -1,5 +1,6 @@
 // Rectangles of cells between the active context and memory, and scrolling
 // of rectangles inside the context.
+#include <algorithm>
 #include <cstring>
 
 #include "windows/screen.h"
@@ -29,6 +30,13 @@ void copy_rect(int row, int col, int rows, int cols, int brow, int bcol,
           std::memcpy(mem, cell, 2);
       });
     }
+  }
+  // Restoring writes the context, so it ends past its last cell as every
+  // writer does; saving only reads it.
+  if (to_screen) {
+    ScreenContext& ctx = win_sys().active;
+    const int32_t end = scr_offset(row + rows - 1, col + cols - 1) + 2;
+    ctx.out_pos = uint16_t(std::clamp<int32_t>(end, 0, ctx.size) & ~1);
   }
 }
 

@@ -60,6 +60,38 @@ TEST(ScreenRects, IntoAndFromALargerBuffer) {
   pc_far_free(block);
 }
 
+// Restoring is a writer: it ends past the rectangle's last cell. Saving
+// only reads, and an empty rectangle writes nothing.
+TEST(ScreenRects, OutputPositionAfterSaveAndRestore) {
+  start_windows();
+  const FarPtr block = pc_far_alloc(4 * 10 * 2);
+  struct Case {
+    const char* name;
+    void (*call)(FarPtr);
+    int out;  // expected output position; -1: unchanged
+  };
+  const Case cases[] = {
+      {"restore", [](FarPtr b) { scr_restore_rect(3, 5, 4, 7, b); },
+       offset(6, 12)},
+      {"restore to the last column",
+       [](FarPtr b) { scr_restore_rect(24, 75, 2, 6, b); }, offset(25, 80) + 2},
+      {"restore from",
+       [](FarPtr b) { scr_restore_rect_from(10, 10, 2, 3, 2, 2, 10, b); },
+       offset(11, 13)},
+      {"save", [](FarPtr b) { scr_save_rect(3, 5, 4, 7, b); }, -1},
+      {"save into",
+       [](FarPtr b) { scr_save_rect_into(3, 5, 2, 2, 1, 1, 10, b); }, -1},
+      {"empty restore", [](FarPtr b) { scr_restore_rect(3, 5, 0, 7, b); }, -1},
+  };
+  for (const Case& c : cases) {
+    out_goto(20, 20);
+    c.call(block);
+    EXPECT_EQ(scr_active().out_pos, c.out < 0 ? offset(20, 20) : c.out)
+        << c.name;
+  }
+  pc_far_free(block);
+}
+
 TEST(ScreenScroll, UpAndDownMoveRowsAndBlankTheFreedOne) {
   start_windows();
   label_rows(5, 4);

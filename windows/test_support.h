@@ -12,20 +12,20 @@
 #include "platform/script_host.h"
 #include "windows/window.h"
 
-// All the cells of screen memory of page 0 (rows * cols * 2 bytes).
+// All the cells of screen memory of page 0 (rows * cols * 2 bytes), also
+// while output goes into a memory buffer.
 inline std::vector<uint8_t> screen_bytes() {
-  const VideoInfo& v = vid_info();
-  const ScreenContext& s = scr_active();
-  const uint8_t* p = pc_mem(v.page0_segment, 0);
-  return std::vector<uint8_t>(p, p + s.size);
+  const PcDisplay d = pc_display();
+  const uint8_t* p = pc_mem(vid_info().page0_segment, 0);
+  return std::vector<uint8_t>(p, p + d.rows * d.cols * 2);
 }
 
 // Fills the screen with a pattern no window draws, so that any cell left
 // wrong after a close shows.
 inline void scribble_screen() {
-  const ScreenContext& s = scr_active();
+  const PcDisplay d = pc_display();
   uint8_t* p = pc_mem(vid_info().page0_segment, 0);
-  for (unsigned i = 0; i < s.size; i += 2) {
+  for (int i = 0; i < d.rows * d.cols * 2; i += 2) {
     p[i] = uint8_t('a' + (i / 2) % 26);
     p[i + 1] = uint8_t(0x01 + (i / 2) % 0x7E);
   }
@@ -35,6 +35,17 @@ inline void scribble_screen() {
 inline std::string screen_text(int row, int col, int len) {
   std::string out;
   for (int c = col; c < col + len; ++c) out += char(pc_screen_char(row, c));
+  return out;
+}
+
+// Cells (character and attribute) of a screen rectangle of page 0.
+inline std::vector<uint8_t> screen_rect(int row, int col, int rows, int cols) {
+  std::vector<uint8_t> out;
+  for (int r = row; r < row + rows; ++r)
+    for (int c = col; c < col + cols; ++c) {
+      out.push_back(pc_screen_char(r, c));
+      out.push_back(pc_screen_attr(r, c));
+    }
   return out;
 }
 

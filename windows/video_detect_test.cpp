@@ -95,6 +95,9 @@ INSTANTIATE_TEST_SUITE_P(
                    0x0607, 0x0607},
         DetectCase{"EgaMono", pc_config_ega(true, 3), 5, 7, 0, 25, 0xB000,
                    0x0B0C, 0x0B0C},
+        // 128 KB: the page limit of 64 KB is not taken.
+        DetectCase{"EgaMono128K", pc_config_ega(true, 1), 5, 7, 0, 25, 0xB000,
+                   0x0B0C, 0x0B0C},
         // 8-line characters: underline from line 8 - 2.
         DetectCase{"EgaColour43", pc_config_ega(false, 3, 43), 4, 7, 0, 43,
                    0xB800, 0x0607, 0x0600},

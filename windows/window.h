@@ -100,6 +100,9 @@ enum : uint16_t {
   WIN_VIRTUAL = 0x0040,
   WIN_NO_CURSOR = 0x0080,
   WIN_NO_CLEAR = 0x0100,
+  WIN_NO_HIDE = 0x0200,   // win_hide leaves the window where it is
+  WIN_NO_RAISE = 0x0400,  // win_raise leaves it at its place in the stack
+  WIN_FIXED = 0x0800,     // neither moved nor resized
 };
 // Kind bits, set by win_open, never taken from the options.
 enum : uint16_t {

@@ -4,6 +4,8 @@
 // Every operation works on the working copy of the current window; before
 // another window becomes current the working copy is written back into its
 // slot (leaving), and the new one is copied out of its slot (selecting).
+#include "windows/window_stack.h"
+
 #include "windows/cursor.h"
 #include "windows/fatal.h"
 #include "windows/screen.h"
@@ -12,13 +14,124 @@
 
 namespace {
 
-constexpr int8_t FATAL_HEAP = 1;
-constexpr int8_t FATAL_TOO_MANY = 2;
-constexpr int8_t FATAL_PERM_ORDER = 4;
-constexpr int8_t FATAL_NO_WINDOW = 5;
+// Centre one coordinate. The difference is signed: a window larger than
+// the room starts above or left of it.
+uint8_t centred(int room, uint8_t size) {
+  return uint8_t((int16_t(room - size) >> 1) + 1);
+}
 
-void set_geometry(WindowRecord& w, uint8_t row, uint8_t col, uint8_t height,
-                  uint8_t width) {
+// The new window's flags: its owner's kind, and the pending options without
+// kind bits. Inside anything but an on-screen window, or when asked, the
+// window is nested, and a nested window is never permanent, hidden or
+// virtual.
+uint16_t open_flags() {
+  const WindowSystem& s = win_sys();
+  const uint16_t kind = s.cur.flags & WIN_KIND_MASK;
+  uint16_t opts = s.pending_options & WIN_OPTION_MASK;
+  if (!(s.cur.flags & WIN_KIND_SCREEN) || (opts & WIN_NESTED))
+    opts = (opts | WIN_NESTED) & uint16_t(~WIN_NESTED_NEVER);
+  else if ((opts & WIN_PERMANENT) && (opts & WIN_HIDDEN))
+    opts &= uint16_t(~WIN_HIDDEN);
+  return kind | opts;
+}
+
+// Bytes of the area a window and its shadow cover. The pending options
+// decide the shadow, as they decide the rest of the window.
+uint16_t save_size_for(uint8_t height, uint8_t width) {
+  const int sh =
+      (win_sys().pending_options & (WIN_SHADOW_LEFT | WIN_SHADOW_RIGHT)) ? 1
+                                                                         : 0;
+  return uint16_t((height + sh) * (width + 2 * sh) * 2);
+}
+
+// A window that cannot get its save buffer must not be half opened: the
+// memory is tried before anything changes.
+void check_heap(uint16_t bytes) {
+  const FarPtr trial = pc_far_alloc(bytes);
+  if (pc_is_null(trial)) win_fatal(FATAL_HEAP);
+  pc_far_free(trial);
+}
+
+// Permanent windows keep to the bottom of the stack.
+void take_permanent_place() {
+  WindowSystem& s = win_sys();
+  if (s.permanent_count != s.count) win_fatal(FATAL_PERM_ORDER);
+  ++s.permanent_count;
+}
+
+void set_save_area(WindowRecord& w, uint8_t height, uint8_t width,
+                   uint16_t save_size) {
+  w.save_size = save_size;
+  w.save_width = uint8_t(width + 2);
+  w.save_height = uint8_t(height + 1);
+  if (!(w.flags & (WIN_SHADOW_LEFT | WIN_SHADOW_RIGHT))) {
+    w.save_width = width;
+    w.save_height = height;
+  }
+}
+
+void set_colours_and_cursor(WindowRecord& w, uint16_t text_attr,
+                            uint16_t border_attr, uint16_t border) {
+  w.text_attr = w.open_attr = text_attr;
+  w.border_attr = border_attr;
+  w.frame_border = w.line_style = border;
+  w.cursor_shape = win_sys().default_cursor;
+  if (w.flags & WIN_NO_CURSOR) w.cursor_shape |= CURSOR_HIDDEN;
+}
+
+void save_background(WindowRecord& w) {
+  w.save_buffer = win_alloc(w.save_size);
+  scr_save_rect(w.row, w.save_col, w.save_height, w.save_width, w.save_buffer);
+}
+
+// A hidden window is built in a memory block of its own, laid out as a
+// screen of its size.
+void open_hidden_buffer(WindowRecord& w) {
+  w.save_buffer = win_alloc(w.save_size);
+  win_sys().active =
+      ScreenContext{w.save_buffer, 0, w.save_size, w.height, w.width, 0};
+}
+
+// A base window covering the whole screen of the output page.
+void make_base_window(uint16_t base_attr) {
+  WindowSystem& s = win_sys();
+  WindowRecord& w = s.cur;
+  w = WindowRecord{};
+  w.border = BORDER_NONE;
+  w.frame_border = BORDER_NONE;
+  w.line_style = BORDER_NONE;
+  w.flags = uint16_t(WIN_KIND_SCREEN) | WIN_PERMANENT;
+  win_set_geometry(w, 1, 1, s.active.rows, s.active.cols);
+  w.text_attr = w.border_attr = w.open_attr = base_attr;
+  w.id = 0;
+  w.cursor_shape = cur_get_shape();
+  w.save_size = 0;
+  // Without a clear the cursor stays where the program found it.
+  w.cursor_row = uint8_t(cur_row());
+  w.cursor_col = uint8_t(cur_col());
+  w.screen = s.active;
+  s.count = 0;
+  s.current = 0;
+  s.top_free = WIN_SLOTS;
+  s.permanent_count = 0;
+  s.default_cursor = w.cursor_shape;
+  s.pending_options = 0;
+  s.bounds =
+      ScreenBounds{w.inner_col, w.inner_right, w.inner_row, w.inner_bottom};
+}
+
+void draw_opening(const WindowRecord& w) {
+  if ((w.flags & WIN_EXPLODE) && (w.flags & WIN_KIND_SCREEN) &&
+      !(w.flags & WIN_HIDDEN))
+    win_explode();
+  else
+    win_draw_frame(w.row, w.col, w.height, w.width, !(w.flags & WIN_NO_CLEAR));
+}
+
+}  // namespace
+
+void win_set_geometry(WindowRecord& w, uint8_t row, uint8_t col, uint8_t height,
+                      uint8_t width) {
   w.row = row;
   w.col = col;
   w.height = height;
@@ -32,34 +145,74 @@ void set_geometry(WindowRecord& w, uint8_t row, uint8_t col, uint8_t height,
   w.inner_width = uint8_t(width - 2 * edge);
   w.inner_bottom = uint8_t(w.bottom - edge);
   w.inner_right = uint8_t(w.right - edge);
+  w.save_col = (w.flags & WIN_SHADOW_LEFT) ? uint8_t(col - 2) : col;
 }
 
-void select_slot(int slot) {
+bool win_is_view(const WindowRecord& w) {
+  return (w.flags & WIN_VIRTUAL) && !(w.flags & WIN_KIND_VIRTUAL);
+}
+
+bool win_is_vscreen(const WindowRecord& w) {
+  return (w.flags & WIN_KIND_VIRTUAL) && !(w.flags & WIN_NESTED);
+}
+
+ScreenContext win_screen_context() {
+  ScreenContext ctx = win_sys().slots[0].screen;
+  ctx.out_pos = 0;
+  return ctx;
+}
+
+FarPtr win_alloc(uint32_t bytes) {
+  const FarPtr block = pc_far_alloc(bytes);
+  if (pc_is_null(block)) win_fatal(FATAL_HEAP);
+  return block;
+}
+
+void win_select(int slot) {
   WindowSystem& s = win_sys();
   s.current = slot;
   s.cur = s.slots[slot];
+  s.active = s.cur.screen;
+  if (win_is_view(s.cur)) s.partner = s.vscreens[s.cur.vscreen];
 }
 
-// Centre one coordinate: the signed difference halved by an arithmetic
-// shift, as the 16-bit code did.
-uint8_t centred(int room, uint8_t size) {
-  return uint8_t((int16_t(room - size) >> 1) + 1);
+void win_select_top() {
+  win_leave();
+  win_select(win_sys().count);
 }
 
-}  // namespace
+void win_store() {
+  WindowSystem& s = win_sys();
+  const WindowRecord& w = s.cur;
+  if (w.flags & WIN_NESTED) return;
+  if (win_is_vscreen(w)) {
+    s.vscreens[w.vscreen] = w;
+    s.slots[s.current] = s.partner;
+    return;
+  }
+  s.slots[s.current] = w;
+  if (win_is_view(w)) s.vscreens[w.vscreen] = s.partner;
+}
 
 void win_activate() {
   WindowSystem& s = win_sys();
   WindowRecord& w = s.cur;
   pc_console_attr(uint8_t(w.text_attr));
   s.video.current_attr = w.text_attr;
+  if (win_is_vscreen(w)) {
+    if (s.partner.flags & WIN_KIND_SCREEN) vs_place_cursor(s.partner, w);
+    return;
+  }
   if (!(w.flags & WIN_KIND_SCREEN)) return;
   if (s.video.page == 0)
     pc_console_window(w.inner_col, w.inner_row, w.inner_right, w.inner_bottom);
   s.active.out_pos = w.screen.out_pos;
   if (pc_peekb(BDA_SEG, BDA_ACTIVE_PAGE) == s.video.page)
     cur_set_shape(w.cursor_shape);
-  cur_goto(w.inner_row + w.cursor_row - 1, w.inner_col + w.cursor_col - 1);
+  if (win_is_view(w))
+    vs_place_cursor(w, s.partner);
+  else
+    cur_goto(w.inner_row + w.cursor_row - 1, w.inner_col + w.cursor_col - 1);
 }
 
 void win_leave() {
@@ -73,16 +226,11 @@ void win_leave() {
     w.cursor_shape = cur_get_shape();
   }
   w.screen.out_pos = s.active.out_pos;
-  s.slots[s.current] = w;
+  win_store();
 }
 
 void win_init(uint16_t base_attr, uint16_t clear_screen, uint8_t keep_cursor) {
   WindowSystem& s = win_sys();
-  s.count = 0;
-  s.current = 0;
-  s.top_free = WIN_SLOTS;
-  s.permanent_count = 0;
-
   vid_detect();
   vid_check_machine();
 
@@ -92,35 +240,39 @@ void win_init(uint16_t base_attr, uint16_t clear_screen, uint8_t keep_cursor) {
       cur_set_shape(s.video.underline_cursor);
   }
 
-  WindowRecord& w = s.cur;
-  w = WindowRecord{};
-  w.border = BORDER_NONE;
-  w.frame_border = BORDER_NONE;
-  w.line_style = BORDER_NONE;
-  set_geometry(w, 1, 1, s.active.rows, s.active.cols);
-  w.text_attr = w.border_attr = w.open_attr = base_attr;
-  w.id = 0;
-  w.flags = uint16_t(WIN_KIND_SCREEN) | WIN_PERMANENT;
-  w.cursor_shape = cur_get_shape();
-  w.save_size = 0;
-  // Without a clear the cursor stays where the program found it.
-  w.cursor_row = uint8_t(cur_row());
-  w.cursor_col = uint8_t(cur_col());
-  w.screen = s.active;
-  s.default_cursor = w.cursor_shape;
-  s.pending_options = 0;
+  s.vs_rows = s.active.rows;
+  s.vs_cols = s.active.cols;
+  for (WindowRecord& v : s.vscreens) {
+    v = WindowRecord{};
+    v.id = VS_FREE_ID;
+  }
+  s.zoom = ZoomMemory{};
+  s.vs_op = 0;
+  s.partner = WindowRecord{};
   s.started = true;
 
-  if (clear_screen != 0) {
-    win_clear();
-  } else {
-    s.active.out_pos = 0;
-  }
-  w.screen = s.active;
-  s.slots[0] = w;
-
+  win_init_pages(page_detect_count(), base_attr, clear_screen != 0);
   s.explode_delay_ms = s.video.cpu_class >= 2 ? 18 : 12;
   win_activate();
+}
+
+// Every usable page gets a base window of its own; page 0 comes last and
+// stays the working one.
+void win_init_pages(int page_count, uint16_t base_attr, bool clear_screen) {
+  WindowSystem& s = win_sys();
+  ScreenContext screen = s.active;
+  screen.out_pos = 0;
+  s.page_count = page_count;
+  for (int page = page_count; page >= 0; --page) {
+    s.video.page = uint8_t(page);
+    s.active = screen;
+    s.active.buffer = FarPtr{page_segment(page), 0};
+    make_base_window(base_attr);
+    if (clear_screen) win_clear();
+    s.cur.screen = s.active;
+    s.slots[0] = s.cur;
+    page_save_state(page);
+  }
 }
 
 void win_set_options(uint16_t options) {
@@ -142,112 +294,95 @@ void win_open_unchecked(uint16_t row16, uint16_t col16, uint16_t height16,
                         uint16_t width16, uint16_t text_attr,
                         uint16_t border_attr, uint16_t border, uint16_t id) {
   WindowSystem& s = win_sys();
-  uint8_t row = uint8_t(row16), col = uint8_t(col16);
   const uint8_t height = uint8_t(height16), width = uint8_t(width16);
 
   win_leave();
-
-  const uint16_t kind = s.cur.flags & 0x7000;
-  uint16_t opts = s.pending_options & 0x8FFF;
-  if (!(s.cur.flags & WIN_KIND_SCREEN) || (opts & WIN_NESTED))
-    opts = (opts | WIN_NESTED) & 0xFF9D;
-  else if ((opts & WIN_PERMANENT) && (opts & WIN_HIDDEN))
-    opts &= uint16_t(~WIN_HIDDEN);
-  // Hidden windows and virtual screens are not built yet: such a window
-  // opens as an ordinary one.
-  opts &= uint16_t(~(WIN_HIDDEN | WIN_VIRTUAL));
-  const uint16_t flags = kind | opts;
+  const uint16_t flags = open_flags();
   const bool nested = (flags & WIN_NESTED) != 0;
   const bool permanent = (flags & WIN_PERMANENT) != 0;
+  const bool hidden = (flags & WIN_HIDDEN) != 0;
+  const uint16_t save_size = save_size_for(height, width);
 
-  const int sh =
-      (s.pending_options & (WIN_SHADOW_LEFT | WIN_SHADOW_RIGHT)) ? 1 : 0;
-  const uint16_t save_size = uint16_t((height + sh) * (width + 2 * sh) * 2);
-
+  uint8_t row = uint8_t(row16), col = uint8_t(col16);
   if (row == 0)
     row = centred(nested ? s.cur.inner_height : s.active.rows, height);
   if (col == 0)
     col = centred(nested ? s.cur.inner_width : s.active.cols, width);
 
-  if (!nested && !permanent) {
-    const FarPtr trial = pc_far_alloc(save_size);
-    if (pc_is_null(trial)) win_fatal(FATAL_HEAP);
-    pc_far_free(trial);
-  }
+  if (!nested && !permanent) check_heap(save_size);
+  if (permanent) take_permanent_place();
 
-  if (permanent) {
-    if (s.permanent_count != s.count) win_fatal(FATAL_PERM_ORDER);
-    ++s.permanent_count;
-  }
-
+  int slot = s.current;
   if (nested) {
     row = uint8_t(row + s.cur.inner_row - 1);
     col = uint8_t(col + s.cur.inner_col - 1);
+  } else if (hidden) {
+    slot = --s.top_free;
   } else {
-    ++s.count;
+    slot = ++s.count;
   }
 
   WindowRecord& w = s.cur;
-  w.flags = flags;
-  w.save_size = save_size;
-  w.save_col = col;
-  w.save_width = uint8_t(width + 2);
-  w.save_height = uint8_t(height + 1);
-  if (flags & WIN_SHADOW_LEFT) w.save_col = uint8_t(col - 2);
-  if (!(flags & (WIN_SHADOW_LEFT | WIN_SHADOW_RIGHT))) {
-    w.save_width = width;
-    w.save_height = height;
-  }
-
-  w.text_attr = w.open_attr = text_attr;
-  w.border_attr = border_attr;
-  w.frame_border = w.line_style = border;
-  w.cursor_shape = s.default_cursor;
-  if (flags & WIN_NO_CURSOR) w.cursor_shape |= 0x2000;
+  // A hidden window is not on the screen, whatever opened it.
+  w.flags =
+      hidden ? uint16_t((flags & WIN_OPTION_MASK) | WIN_KIND_HIDDEN) : flags;
+  set_save_area(w, height, width, save_size);
+  set_colours_and_cursor(w, text_attr, border_attr, border);
   if (!nested) {
     w.id = id;
-    s.current = s.count;
+    s.current = slot;
   }
   w.vscreen = 0;
   w.border = border;
-  set_geometry(w, row, col, height, width);
+  if (flags & WIN_VIRTUAL) vs_open_for(w, text_attr, border_attr, border);
+
+  w.save_buffer = FarPtr{};
+  if (hidden) {
+    win_set_geometry(w, 1, 1, height, width);
+    w.home_row = row;
+    w.home_col = col;
+    open_hidden_buffer(w);
+  } else {
+    win_set_geometry(w, row, col, height, width);
+    w.home_row = row;
+    w.home_col = col;
+  }
 
   out_goto(w.inner_row, w.inner_col);
   w.screen = s.active;
   w.cursor_row = 1;
   w.cursor_col = 1;
 
-  w.save_buffer = FarPtr{};
-  if (!nested && !permanent) {
-    w.save_buffer = pc_far_alloc(save_size);
-    if (pc_is_null(w.save_buffer)) win_fatal(FATAL_HEAP);
-    scr_save_rect(w.row, w.save_col, w.save_height, w.save_width,
-                  w.save_buffer);
+  if (!nested && !permanent && !hidden) save_background(w);
+  draw_opening(w);
+  if (hidden) {
+    // Built, not shown: the window below stays current.
+    w.screen.out_pos = s.active.out_pos;
+    win_store();
+    win_select(s.count);
+  } else {
+    win_draw_shadow();
+    win_store();
   }
-
-  if ((flags & WIN_EXPLODE) && (flags & WIN_KIND_SCREEN))
-    win_explode();
-  else
-    win_draw_frame(w.row, w.col, w.height, w.width, !(flags & WIN_NO_CLEAR));
-
-  win_draw_shadow();
-  if (!nested) s.slots[s.count] = w;
   win_activate();
 }
 
 void win_close() {
   WindowSystem& s = win_sys();
   if (s.cur.flags & WIN_NESTED) {
-    // Only stacked windows own nested ones so far.
-    select_slot(s.count);
+    // Back to the window the nested one was opened in.
+    const uint16_t kind = s.cur.flags & WIN_KIND_MASK;
+    if (kind & WIN_KIND_VIRTUAL)
+      vs_select_slot(win_find(s.cur.id));
+    else if (kind & WIN_KIND_HIDDEN)
+      win_select(win_find(s.cur.id));
+    else
+      win_select(s.count);
     win_activate();
     return;
   }
   if (s.count == 0) win_fatal(FATAL_NO_WINDOW);
-  if (!(s.cur.flags & WIN_KIND_SCREEN)) {
-    win_leave();
-    select_slot(s.count);
-  }
+  if (!(s.cur.flags & WIN_KIND_SCREEN)) win_select_top();
   WindowRecord& w = s.cur;
   if (w.flags & WIN_PERMANENT) {
     --s.permanent_count;
@@ -257,7 +392,8 @@ void win_close() {
     pc_far_free(w.save_buffer);
     w.save_buffer = FarPtr{};
   }
+  if (win_is_view(w)) vs_release(w);
   --s.count;
-  select_slot(s.count);
+  win_select(s.count);
   win_activate();
 }

@@ -1,9 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "windows/cursor.h"
 #include "windows/test_support.h"
 #include "windows/window.h"
 #include "windows/window_ops.h"
+
+namespace {
+
+// The screen at every delay, while a test asks for it (see CMakeLists.txt).
+bool catch_delays = false;
+std::vector<std::vector<uint8_t>> screens_at_delays;
+
+}  // namespace
+
+extern "C" void __real__Z8pc_delayj(unsigned milliseconds);
+extern "C" void __wrap__Z8pc_delayj(unsigned milliseconds) {
+  if (catch_delays) screens_at_delays.push_back(screen_bytes());
+  __real__Z8pc_delayj(milliseconds);
+}
 
 namespace {
 
@@ -231,6 +247,44 @@ TEST(WindowOpen, ExplodeWaitsOnlyWithoutSnow) {
     EXPECT_EQ(pc_screen_char(3, 20), 0xC9);
     EXPECT_EQ(pc_screen_char(23, 59), 0xBC);
     EXPECT_EQ(pc_screen_attr(13, 40), 0x1F);
+  }
+}
+
+// Before each frame the previous one stands alone on the base screen, a
+// rectangle about the window's centre that grows by two rows and four
+// columns (the step of a 21 x 40 window) until it is the window.
+TEST(WindowOpen, ExplodeFramesGrowFromTheCentre) {
+  struct Frame {
+    int row, col, height, width;
+  };
+  const Frame frames[] = {
+      {11, 37, 2, 4},  {10, 35, 4, 8},  {9, 33, 6, 12},  {8, 31, 8, 16},
+      {7, 29, 10, 20}, {6, 27, 12, 24}, {5, 25, 14, 28}, {4, 23, 16, 32},
+      {3, 21, 18, 36}, {3, 20, 20, 40},
+  };
+  start_windows();
+  screens_at_delays.clear();
+  catch_delays = true;
+  win_set_options(WIN_EXPLODE);
+  win_open(3, 20, 21, 40, 0x1F, 0x13, 2, 1);
+  catch_delays = false;
+  ASSERT_EQ(screens_at_delays.size(), 11u);
+  EXPECT_EQ(pc_screen_char(23, 59), 0xBC);  // the last frame is the window
+  for (size_t k = 1; k < screens_at_delays.size(); ++k) {
+    const Frame& f = frames[k - 1];
+    const std::vector<uint8_t>& cells = screens_at_delays[k];
+    SCOPED_TRACE("frame " + std::to_string(k));
+    for (int r = 1; r <= 25; ++r)
+      for (int c = 1; c <= 80; ++c) {
+        const uint8_t* cell = &cells[size_t((r - 1) * 80 + c - 1) * 2];
+        const bool in = r >= f.row && r < f.row + f.height && c >= f.col &&
+                        c < f.col + f.width;
+        const bool edge = r == f.row || r == f.row + f.height - 1 ||
+                          c == f.col || c == f.col + f.width - 1;
+        const uint8_t attr = !in ? 0x70 : edge ? 0x13 : 0x1F;
+        ASSERT_EQ(cell[1], attr) << r << "," << c;
+      }
+    EXPECT_EQ(cells[size_t((f.row - 1) * 80 + f.col - 1) * 2], 0xC9);
   }
 }
 

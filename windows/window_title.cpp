@@ -8,7 +8,10 @@
 
 namespace {
 
+// A virtual screen keeps its view's frame rows below its own rows.
 int edge_row(const WindowRecord& w, uint16_t edge) {
+  if (win_is_vscreen(w))
+    return edge == WIN_EDGE_BOTTOM ? w.height + 2 : w.height + 1;
   return edge == WIN_EDGE_BOTTOM ? w.bottom : w.row;
 }
 
