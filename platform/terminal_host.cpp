@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -77,42 +78,57 @@ Terminal& term() {
 }
 
 long long now_ms() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return (long long)ts.tv_sec * 1000 + ts.tv_nsec / 1000000;
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
-void write_all(const char* data, size_t length) {
-  Terminal& t = term();
-  while (length > 0 && !t.output_gone) {
+// TCSADRAIN waits for output to drain and a signal can cut that short.
+// Signal-safe.
+bool set_modes(const struct termios& modes, int when) {
+  while (::tcsetattr(IN, when, &modes) != 0)
+    if (errno != EINTR) return false;
+  return true;
+}
+
+// All of it, through short writes and signals; false when the terminal
+// is gone. Signal-safe: write(2) and poll(2) only.
+bool write_fully(const char* data, size_t length) {
+  while (length > 0) {
     const ssize_t n = ::write(OUT, data, length);
     if (n > 0) {
       data += n;
       length -= size_t(n);
     } else if (n < 0 && errno == EINTR) {
       continue;
-    } else if (n < 0 && errno == EAGAIN) {
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       pollfd p{OUT, POLLOUT, 0};
-      ::poll(&p, 1, 100);
+      if (::poll(&p, 1, 100) < 0 && errno != EINTR) return false;
     } else {
-      t.output_gone = true;  // the terminal went away
+      return false;
     }
   }
+  return true;
+}
+
+void write_all(const char* data, size_t length) {
+  Terminal& t = term();
+  if (!t.output_gone && !write_fully(data, length)) t.output_gone = true;
 }
 
 // Signal-safe: only write(2) and tcsetattr(3).
 void restore_from_signal() {
   if (!g_raw) return;
   g_raw = 0;
-  ssize_t ignored = ::write(OUT, g_leave, g_leave_length);
-  (void)ignored;
-  ::tcsetattr(IN, TCSANOW, &g_saved);
+  write_fully(g_leave, g_leave_length);
+  set_modes(g_saved, TCSANOW);
 }
 
 void wake_main_flow() {
   const int saved_errno = errno;
-  ssize_t ignored = ::write(g_wake[1], "!", 1);
-  (void)ignored;
+  // A full pipe (EAGAIN) already holds a wake-up; one is all it takes.
+  const ssize_t n = ::write(g_wake[1], "!", 1);
+  (void)n;
   errno = saved_errno;
 }
 
@@ -138,13 +154,14 @@ void on_continue(int) {
 
 void on_crash(int signo, siginfo_t* info, void*) {
   restore_from_signal();
-  sigaction(signo, &g_previous[signo], nullptr);
+  // Without the previous action the signal would come straight back here.
+  if (sigaction(signo, &g_previous[signo], nullptr) != 0) _exit(128 + signo);
   // A fault repeats when the handler returns; a sent signal must be sent
   // again.
   if (info == nullptr || info->si_code <= 0) raise(signo);
 }
 
-void enter_raw() {
+bool enter_raw() {
   struct termios raw = g_saved;
   raw.c_iflag &= ~tcflag_t(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
                            ICRNL | IXON);
@@ -154,8 +171,9 @@ void enter_raw() {
   raw.c_cflag |= CS8;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  ::tcsetattr(IN, TCSANOW, &raw);
+  if (!set_modes(raw, TCSANOW)) return false;
   g_raw = 1;
+  return true;
 }
 
 void read_size() {
@@ -196,12 +214,18 @@ void present() {
 void service() {
   Terminal& t = term();
   char drain[64];
-  while (::read(g_wake[0], drain, sizeof drain) > 0) {
+  for (;;) {  // empty until EAGAIN
+    const ssize_t n = ::read(g_wake[0], drain, sizeof drain);
+    if (n > 0 || (n < 0 && errno == EINTR)) continue;
+    break;
   }
   if (g_continued) {
     g_continued = 0;
     if (g_raw) {
-      enter_raw();
+      // A shell may have changed the modes while we were stopped. If they
+      // cannot be set now, the picture is still drawn and the next
+      // continue tries again.
+      (void)enter_raw();
       write_all(ENTER_SCREEN, sizeof ENTER_SCREEN - 1);
       term_invalidate(t.shown);
       t.notice_shown = false;
@@ -216,7 +240,10 @@ void service() {
   }
   if (!t.end_of_input) {
     pollfd p{IN, POLLIN, 0};
-    while (::poll(&p, 1, 0) > 0) {
+    for (;;) {
+      const int ready = ::poll(&p, 1, 0);
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready <= 0) break;
       if (p.revents & POLLNVAL) {  // no input at all any more
         t.end_of_input = true;
         break;
@@ -229,7 +256,8 @@ void service() {
         t.last_input_ms = now_ms();
         continue;
       }
-      if (n < 0 && (errno == EINTR || errno == EAGAIN)) break;
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
       t.end_of_input = true;  // closed, or the terminal hung up
       break;
     }
@@ -257,11 +285,16 @@ void wait_for_event(int timeout_ms) {
     if (timeout_ms < 0 || esc < timeout_ms) timeout_ms = esc;
   }
   pollfd p[2] = {{g_wake[0], POLLIN, 0}, {IN, POLLIN, 0}};
-  ::poll(p, t.end_of_input ? 1 : 2, timeout_ms);
+  if (::poll(p, t.end_of_input ? 1 : 2, timeout_ms) < 0 && errno != EINTR) {
+    // Cannot wait for events (no memory for poll): wait a little instead
+    // of spinning.
+    const struct timespec pause = {0, 10 * 1000 * 1000};
+    ::nanosleep(&pause, nullptr);
+  }
 }
 
 // Keys wait while the picture is not shown; a break never does.
-bool key_deliverable() {
+bool key_to_hand_out() {
   const Terminal& t = term();
   if (t.keys.codes.empty()) return false;
   return !too_small() || t.end_of_input || keydec_has_break(t.keys);
@@ -272,7 +305,7 @@ int read_key() {
   for (;;) {
     service();
     take_signal();
-    if (key_deliverable()) {
+    if (key_to_hand_out()) {
       int code = 0;
       keydec_pop(t.keys, &code);
       return code;
@@ -288,7 +321,7 @@ int read_key() {
 
 bool key_ready() {
   service();
-  return key_deliverable();
+  return key_to_hand_out();
 }
 
 void delay(unsigned milliseconds) {
@@ -306,7 +339,9 @@ void restore() {
   if (!g_raw) return;
   g_raw = 0;
   write_all(g_leave, g_leave_length);
-  ::tcsetattr(IN, TCSADRAIN, &g_saved);
+  // The terminal gone or its driver refusing to drain: set the modes at
+  // once instead; nothing else can be done for it.
+  if (!set_modes(g_saved, TCSADRAIN)) set_modes(g_saved, TCSANOW);
 }
 
 PcHost make_host() {
@@ -322,23 +357,37 @@ PcHost make_host() {
 
 const PcHost terminal_host = make_host();
 
-void install_signals() {
+bool install_signals() {
   struct sigaction sa;
   std::memset(&sa, 0, sizeof sa);
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESTART;
   sa.sa_handler = on_terminate;
-  for (int s : TERMINATE_SIGNALS) sigaction(s, &sa, nullptr);
+  bool ok = true;
+  for (int s : TERMINATE_SIGNALS) ok = ok && sigaction(s, &sa, nullptr) == 0;
   sa.sa_handler = on_resize;
-  sigaction(SIGWINCH, &sa, nullptr);
+  ok = ok && sigaction(SIGWINCH, &sa, nullptr) == 0;
   sa.sa_handler = on_continue;
-  sigaction(SIGCONT, &sa, nullptr);
+  ok = ok && sigaction(SIGCONT, &sa, nullptr) == 0;
   struct sigaction crash;
   std::memset(&crash, 0, sizeof crash);
   sigemptyset(&crash.sa_mask);
   crash.sa_flags = SA_SIGINFO | SA_NODEFER;
   crash.sa_sigaction = on_crash;
-  for (int s : CRASH_SIGNALS) sigaction(s, &crash, &g_previous[s]);
+  for (int s : CRASH_SIGNALS)
+    ok = ok && sigaction(s, &crash, &g_previous[s]) == 0;
+  return ok;
+}
+
+[[noreturn]] void refuse(const char* program_name, const char* what) {
+  std::fprintf(stderr, "%s: %s: %s\n", program_name, what,
+               std::strerror(errno));
+  std::exit(1);
+}
+
+bool set_flag(int fd, int get, int set, int flag) {
+  const int flags = ::fcntl(fd, get);
+  return flags >= 0 && ::fcntl(fd, set, flags | flag) == 0;
 }
 
 }  // namespace
@@ -349,11 +398,8 @@ void pc_terminal_start(const char* program_name) {
                  program_name);
     std::exit(1);
   }
-  if (::tcgetattr(IN, &g_saved) != 0) {
-    std::fprintf(stderr, "%s: cannot read the terminal settings: %s\n",
-                 program_name, std::strerror(errno));
-    std::exit(1);
-  }
+  if (::tcgetattr(IN, &g_saved) != 0)
+    refuse(program_name, "cannot read the terminal settings");
   const char* kind = std::getenv("TERM");
   Terminal& t = term();
   if (kind && std::strncmp(kind, "linux", 5) == 0) {
@@ -361,20 +407,18 @@ void pc_terminal_start(const char* program_name) {
     g_leave_length = sizeof LEAVE_SCREEN_LINUX - 1;
     t.shown.set_cursor_style = false;  // the Linux console has no DECSCUSR
   }
-  if (::pipe(g_wake) != 0) {
-    std::fprintf(stderr, "%s: %s\n", program_name, std::strerror(errno));
-    std::exit(1);
-  }
-  for (int fd : g_wake) {
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-  }
+  if (::pipe(g_wake) != 0) refuse(program_name, "cannot make a pipe");
+  for (int fd : g_wake)
+    if (!set_flag(fd, F_GETFL, F_SETFL, O_NONBLOCK) ||
+        !set_flag(fd, F_GETFD, F_SETFD, FD_CLOEXEC))
+      refuse(program_name, "cannot set up a pipe");
   read_size();
   const int rows = t.rows < 25 ? 25 : t.rows > 255 ? 255 : t.rows;
   pc_machine_reset(pc_config_vga(uint8_t(rows)));
-  install_signals();
-  enter_raw();
+  if (!install_signals()) refuse(program_name, "cannot handle signals");
+  if (std::atexit(restore) != 0)  // a return from main restores too
+    refuse(program_name, "cannot arrange the way out");
+  if (!enter_raw()) refuse(program_name, "cannot set the terminal's modes");
   write_all(ENTER_SCREEN, sizeof ENTER_SCREEN - 1);
-  std::atexit(restore);  // a return from main restores too
   pc_host_install(&terminal_host);
 }
