@@ -3,6 +3,7 @@
 #include "platform/key_decoder.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "platform/cp437.h"
 #include "platform/key_codes.h"
@@ -79,7 +80,8 @@ int letter_scan(char final) {  // CSI or SS3 followed by a letter
     case 'B': return SCAN_DOWN;
     case 'C': return SCAN_RIGHT;
     case 'D': return SCAN_LEFT;
-    case 'E': return SCAN_CENTER;
+    case 'E':
+    case 'G': return SCAN_CENTER;  // the Linux console's keypad 5
     case 'H': return SCAN_HOME;
     case 'F': return SCAN_END;
     case 'P': return SCAN_F1;
@@ -129,6 +131,10 @@ Step csi(KeyDecoder& d, size_t* used) {
   return Step::WAIT;
 }
 
+// The keypad's other keys in application mode; l is the Linux console's +.
+constexpr char KEYPAD_FINALS[] = "jklmnoX";
+constexpr char KEYPAD_KEYS[] = "*++-./=";
+
 // ESC O x: cursor keys in application mode, F1 to F4, the keypad.
 Step ss3(KeyDecoder& d, size_t* used) {
   const std::string& p = d.pending;
@@ -141,12 +147,8 @@ Step ss3(KeyDecoder& d, size_t* used) {
     d.codes.push_back(KEY_ENTER);
   } else if (c >= 'p' && c <= 'y') {
     d.codes.push_back('0' + (c - 'p'));
-  } else if (c == 'j' || c == 'k' || c == 'm' || c == 'n' || c == 'o') {
-    d.codes.push_back(c == 'j'   ? '*'
-                      : c == 'k' ? '+'
-                      : c == 'm' ? '-'
-                      : c == 'n' ? '.'
-                                 : '/');
+  } else if (const char* at = std::strchr(KEYPAD_FINALS, c); at && c) {
+    d.codes.push_back(KEYPAD_KEYS[at - KEYPAD_FINALS]);
   }
   return Step::DONE;
 }
