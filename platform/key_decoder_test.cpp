@@ -112,18 +112,17 @@ const std::vector<Case>& cases() {
        "0123456789.+-*/",
        {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '.', '+', '-', '*',
         '/'}},
-      // Alt+key: ESC before the key.
-      {"alt x", "\x1bx", ext(0x2D)},
-      {"alt Q", "\x1bQ", ext(0x10)},
-      {"alt m", "\x1bm", ext(0x32)},
-      {"alt 1",
+      // ESC followed at once by a key that begins no sequence: both keys.
+      {"esc x", "\x1bx", {KEY_ESC, 'x'}},
+      {"esc Q", "\x1bQ", {KEY_ESC, 'Q'}},
+      {"esc digit",
        "\x1b"
        "1",
-       ext(0x78)},
-      {"alt 0",
-       "\x1b"
-       "0",
-       ext(0x81)},
+       {KEY_ESC, '1'}},
+      {"esc O then no final", "\x1bOz", {KEY_ESC, 'O', 'z'}},
+      {"menu keys in one write",
+       "S\x1bR\x1bI",
+       {'S', KEY_ESC, 'R', KEY_ESC, 'I'}},
       // Control keys.
       {"enter", "\r", {KEY_ENTER}},
       {"newline", "\n", {KEY_ENTER}},
@@ -131,6 +130,8 @@ const std::vector<Case>& cases() {
       {"backspace ctrl-h", "\b", {KEY_BACKSPACE}},
       {"ctrl-c", "\x03", {KEY_CTRL_C}},
       {"ctrl-a", "\x01", {1}},
+      {"ctrl-l", "\x0c", {12}},
+      {"ctrl-z", "\x1a", {26}},
       {"tab", "\t", {9}},
       {"ctrl-@", std::string(1, '\0'), ext(SCAN_CTRL_AT)},
       // Characters beyond ASCII, as UTF-8.
@@ -206,6 +207,22 @@ TEST(KeyDecoder, BreakIsFoundButNotInAScanCode) {
   keydec_feed(d, "x\x03", 2);
   EXPECT_TRUE(keydec_has_break(d));
   EXPECT_EQ(drain(d), (std::vector<int>{0, 3, 'x', 3}));
+}
+
+TEST(KeyDecoder, TakeRemovesOrdinaryKeysOnly) {
+  KeyDecoder d;
+  // Ctrl-@ is 0 then scan code 3: neither half is a Ctrl-C.
+  keydec_feed(d, "a\x0c\0b\x0c", 5);
+  EXPECT_EQ(keydec_take(d, 12), 2u);
+  EXPECT_EQ(keydec_take(d, 3), 0u);
+  int code = 0;
+  ASSERT_TRUE(keydec_pop(d, &code));
+  ASSERT_TRUE(keydec_pop(d, &code));
+  EXPECT_EQ(code, 0);
+  // The scan code that is left at the front belongs to the key taken.
+  EXPECT_FALSE(keydec_has_break(d));
+  EXPECT_EQ(keydec_take(d, 3), 0u);
+  EXPECT_EQ(drain(d), (std::vector<int>{3, 'b'}));
 }
 
 TEST(KeyDecoder, LongPasteKeepsEveryKeyInOrder) {
