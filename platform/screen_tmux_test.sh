@@ -15,30 +15,7 @@ dir=$(mktemp -d)
 pane="main:0.0"
 . "$(dirname "$0")/../tools/tmux_test_lib.sh"
 
-alternate() { t display-message -p -t "$pane" '#{alternate_on}'; }
-# wait_alternate 0|1: until the alternate screen is off or on.
-wait_alternate() {
-  i=0
-  until [ "$(alternate)" = "$1" ]; do
-    [ "$i" -lt 200 ] || fail "alternate screen never became $1"
-    sleep 0.05
-    i=$((i + 1))
-  done
-}
 key() { t send-keys -t "$pane" "$@"; }
-
-# resize COLS ROWS: the window, and wait until the terminal has the size
-# (tmux passes a resize on to the terminal a little later).
-resize() {
-  t resize-window -t "${pane%%.*}" -x "$1" -y "$2"
-  tty=$(t display-message -p -t "$pane" '#{pane_tty}')
-  i=0
-  until [ "$(stty -F "$tty" size 2>/dev/null)" = "$2 $1" ]; do
-    [ "$i" -lt 200 ] || fail "the terminal never became $1 x $2"
-    sleep 0.05
-    i=$((i + 1))
-  done
-}
 
 # start N COMMAND...: runs host_demo (with the words before it) as run N.
 start() {
