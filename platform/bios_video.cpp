@@ -241,18 +241,42 @@ uint32_t pc_cells_written_cli() { return video().cells_written_cli; }
 uint32_t pc_cli_count() { return video().cli_count; }
 bool pc_interrupts_off() { return video().interrupts_off; }
 
-PcDisplay pc_display() {
+namespace {
+
+// The display as the BIOS has it, read through load(pointer): its cells
+// pointer is into screen memory.
+template <class Load>
+PcDisplay read_display(Load load) {
   PcDisplay d;
-  const uint8_t page = pc_peekb(BDA_SEG, BDA_ACTIVE_PAGE) % PAGES;
+  const uint8_t page = load(pc_mem(BDA_SEG, BDA_ACTIVE_PAGE)) % PAGES;
   d.cells = pc_mem(video_page_segment(page), 0);
   d.rows = video_rows();
   d.cols = video_cols();
-  d.cursor_col = pc_peekb(BDA_SEG, uint16_t(BDA_CURSOR_POS + page * 2));
-  d.cursor_row = pc_peekb(BDA_SEG, uint16_t(BDA_CURSOR_POS + page * 2 + 1));
-  d.cursor_shape = pc_peekw(BDA_SEG, BDA_CURSOR_SHAPE);
+  const uint16_t at = uint16_t(BDA_CURSOR_POS + page * 2);
+  d.cursor_col = load(pc_mem(BDA_SEG, at));
+  d.cursor_row = load(pc_mem(BDA_SEG, uint16_t(at + 1)));
+  d.cursor_shape = uint16_t(load(pc_mem(BDA_SEG, BDA_CURSOR_SHAPE)) |
+                            load(pc_mem(BDA_SEG, BDA_CURSOR_SHAPE + 1)) << 8);
   d.cursor_hidden = (d.cursor_shape & 0x2000) != 0;
   const int start = (d.cursor_shape >> 8) & 0x1F;
   const int end = d.cursor_shape & 0x1F;
   d.cursor_block = start <= end / 2;
+  return d;
+}
+
+uint8_t plain_load(const uint8_t* p) { return *p; }
+uint8_t shared_load(const uint8_t* p) {
+  return __atomic_load_n(p, __ATOMIC_RELAXED);
+}
+
+}  // namespace
+
+PcDisplay pc_display() { return read_display(plain_load); }
+
+PcDisplay pc_display_copy(std::vector<uint8_t>& cells) {
+  PcDisplay d = read_display(shared_load);
+  cells.resize(size_t(d.rows) * size_t(d.cols) * 2);
+  for (size_t i = 0; i < cells.size(); ++i) cells[i] = shared_load(d.cells + i);
+  d.cells = cells.data();
   return d;
 }

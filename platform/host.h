@@ -14,6 +14,10 @@ struct PcHost {
   void (*present)() = nullptr;
   // Puts the terminal back; pc_exit calls it before the exit messages.
   void (*restore)() = nullptr;
+  // When the program ends in failure with exit messages (a fatal error),
+  // pc_exit calls it after restore: the last screen, which holds the
+  // error's box, stays in view above the messages.
+  void (*show_last_screen)() = nullptr;
   // Last step of pc_exit; may unwind (the script host). If it returns,
   // the process ends with status.
   void (*leave)(int status) = nullptr;

@@ -1,6 +1,9 @@
 // host_demo: the terminal host on its own. Draws a double-line box into
 // screen memory, then shows every key code it reads on the row below the
-// box ("keys:" followed by the codes in hexadecimal) until ESC.
+// box ("keys:" followed by the codes in hexadecimal) until ESC. Two keys do
+// more: F2 writes "THINKING" and works for half a second without calling
+// the platform, as a long report does; F3 ends as a fatal error does, with
+// a message box on the screen, an exit message and status 1.
 //   host_demo            the box and the key echo
 //   host_demo --measure  prints the bytes of a full repaint and of a
 //                        one-cell change, without a terminal
@@ -14,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/key_codes.h"
 #include "platform/pc_machine.h"
 #include "platform/pc_runtime.h"
 #include "platform/pc_video.h"
@@ -33,10 +37,8 @@ void text(int row, int col, const char* s, uint8_t attr) {
   for (; *s; ++s) put(row, col++, uint8_t(*s), attr);
 }
 
-void draw_box() {
-  const int top = 5, left = 20, height = 8, width = 40;
-  for (int r = 1; r <= 25; ++r)
-    for (int c = 1; c <= 80; ++c) put(r, c, ' ', 0x70);
+void frame(int top, int left, int height, int width, uint8_t edge,
+           uint8_t inside) {
   for (int r = top; r < top + height; ++r)
     for (int c = left; c < left + width; ++c) {
       const bool t = r == top, b = r == top + height - 1;
@@ -48,10 +50,21 @@ void draw_box() {
         ch = 0xCD;
       else if (l || rt)
         ch = 0xBA;
-      put(r, c, ch, (t || b || l || rt) ? 0x13 : 0x1F);
+      put(r, c, ch, (t || b || l || rt) ? edge : inside);
     }
+}
+
+void draw_box() {
+  const int top = 5, left = 20;
+  const PcDisplay d = pc_display();
+  for (int r = 1; r <= d.rows; ++r)
+    for (int c = 1; c <= d.cols; ++c) put(r, c, ' ', 0x70);
+  frame(top, left, 8, 40, 0x13, 0x1F);
   text(top, left + 15, " host demo ", 0x1E);
   text(top + 3, left + 4, "Press keys; ESC ends.", 0x1F);
+  char size[32];
+  std::snprintf(size, sizeof size, "screen %d x %d", d.cols, d.rows);
+  text(top + 5, left + 4, size, 0x1F);
 }
 
 void measure() {
@@ -66,6 +79,24 @@ void measure() {
       "full repaint: %zu bytes\none-cell change: %zu bytes\n"
       "no change: %zu bytes\n",
       full, one, none);
+}
+
+// Work that never calls the platform: only the presenter can show it.
+void think() {
+  text(12, 34, "THINKING", 0xF4);
+  const auto until =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+  while (std::chrono::steady_clock::now() < until) {
+  }
+  text(12, 34, "        ", 0x70);
+}
+
+[[noreturn]] void fail() {
+  frame(11, 20, 5, 42, 0xF0, 0x70);
+  text(12, 32, "Too many Windows!", 0x70);
+  text(14, 33, "Program halted.", 0x70);
+  pc_exit_message("Too many Windows!\n\nProgram halted.\n");
+  pc_exit(1);
 }
 
 const char* quit_file = nullptr;
@@ -94,6 +125,7 @@ int main(int argc, char** argv) {
   if (quit_file != nullptr) pc_on_quit(slow_quit);
   draw_box();
   std::string shown = "keys:";
+  bool scan = false;  // the next code is a scan code
   for (;;) {
     text(14, 1, shown.c_str(), 0x70);
     PcRegs r;
@@ -101,7 +133,10 @@ int main(int argc, char** argv) {
     r.dx = uint16_t(13 << 8 | shown.size());
     pc_int10(r);
     const int code = pc_getch();
-    if (code == 27) break;
+    if (code == 27 && !scan) break;
+    if (scan && code == SCAN_F1 + 1) think();
+    if (scan && code == SCAN_F1 + 2) fail();
+    scan = code == 0 && !scan;
     char hex[8];
     std::snprintf(hex, sizeof hex, " %02X", code);
     shown += hex;

@@ -2,7 +2,9 @@
 // sequence split over several reads decodes as if it came in one.
 #include "platform/key_decoder.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/cp437.h"
 #include "platform/key_codes.h"
@@ -25,21 +27,6 @@ void plain(KeyDecoder& d, uint8_t byte) {
     case 0: extended(d, SCAN_CTRL_AT); break;
     default: d.codes.push_back(byte);
   }
-}
-
-// Alt+key as the PC keyboard gives it; 0 when it has none.
-int alt_scan(uint8_t c) {
-  static const char* const rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-  static const int starts[] = {0x10, 0x1E, 0x2C};
-  if (c >= 'A' && c <= 'Z') c = uint8_t(c - 'A' + 'a');
-  for (int r = 0; r < 3; ++r)
-    for (int i = 0; rows[r][i]; ++i)
-      if (rows[r][i] == c) return starts[r] + i;
-  if (c >= '1' && c <= '9') return 0x78 + (c - '1');
-  if (c == '0') return 0x81;
-  if (c == '-') return 0x82;
-  if (c == '=') return 0x83;
-  return 0;
 }
 
 int function_scan(int n) {  // F1 to F12
@@ -79,7 +66,8 @@ int letter_scan(char final) {  // CSI or SS3 followed by a letter
     case 'B': return SCAN_DOWN;
     case 'C': return SCAN_RIGHT;
     case 'D': return SCAN_LEFT;
-    case 'E': return SCAN_CENTER;
+    case 'E':
+    case 'G': return SCAN_CENTER;  // the Linux console's keypad 5
     case 'H': return SCAN_HOME;
     case 'F': return SCAN_END;
     case 'P': return SCAN_F1;
@@ -129,6 +117,10 @@ Step csi(KeyDecoder& d, size_t* used) {
   return Step::WAIT;
 }
 
+// The keypad's other keys in application mode; l is the Linux console's +.
+constexpr char KEYPAD_FINALS[] = "jklmnoX";
+constexpr char KEYPAD_KEYS[] = "*++-./=";
+
 // ESC O x: cursor keys in application mode, F1 to F4, the keypad.
 Step ss3(KeyDecoder& d, size_t* used) {
   const std::string& p = d.pending;
@@ -141,12 +133,12 @@ Step ss3(KeyDecoder& d, size_t* used) {
     d.codes.push_back(KEY_ENTER);
   } else if (c >= 'p' && c <= 'y') {
     d.codes.push_back('0' + (c - 'p'));
-  } else if (c == 'j' || c == 'k' || c == 'm' || c == 'n' || c == 'o') {
-    d.codes.push_back(c == 'j'   ? '*'
-                      : c == 'k' ? '+'
-                      : c == 'm' ? '-'
-                      : c == 'n' ? '.'
-                                 : '/');
+  } else if (const char* at = std::strchr(KEYPAD_FINALS, c); at && c) {
+    d.codes.push_back(KEYPAD_KEYS[at - KEYPAD_FINALS]);
+  } else {
+    // No key sends this: ESC and 'O' were typed, and what follows.
+    d.codes.push_back(ESC);
+    *used = 1;
   }
   return Step::DONE;
 }
@@ -156,12 +148,10 @@ Step escape(KeyDecoder& d, size_t* used) {
   if (p.size() < 2) return Step::WAIT;
   if (p[1] == '[') return csi(d, used);
   if (p[1] == 'O') return ss3(d, used);
-  if (const int scan = alt_scan(uint8_t(p[1]))) {
-    extended(d, scan);
-    *used = 2;
-    return Step::DONE;
-  }
-  d.codes.push_back(ESC);  // ESC before anything else is the ESC key
+  // ESC before anything else is the ESC key, and what follows a key of its
+  // own: the programs have no use for Alt, and a fast typist or a paste
+  // must not lose both keys.
+  d.codes.push_back(ESC);
   *used = 1;
   return Step::DONE;
 }
@@ -235,16 +225,37 @@ bool keydec_pop(KeyDecoder& d, int* code) {
   if (d.codes.empty()) return false;
   *code = d.codes.front();
   d.codes.pop_front();
+  d.scan_next = *code == 0 && !d.scan_next;
   return true;
 }
 
-bool keydec_has_break(const KeyDecoder& d) {
-  for (size_t i = 0; i < d.codes.size(); ++i) {
+namespace {
+
+// Index of the first ordinary key code equal to code (scan codes are
+// skipped), or the size of the queue.
+size_t find_key(const KeyDecoder& d, int code) {
+  for (size_t i = d.scan_next ? 1 : 0; i < d.codes.size(); ++i) {
     if (d.codes[i] == 0) {
-      ++i;  // skip the scan code
-    } else if (d.codes[i] == 3) {
-      return true;
+      ++i;
+    } else if (d.codes[i] == code) {
+      return i;
     }
   }
-  return false;
+  return d.codes.size();
+}
+
+}  // namespace
+
+bool keydec_has_break(const KeyDecoder& d) {
+  return find_key(d, KEY_CTRL_C) < d.codes.size();
+}
+
+size_t keydec_take(KeyDecoder& d, int code) {
+  size_t taken = 0;
+  for (size_t at = find_key(d, code); at < d.codes.size();
+       at = find_key(d, code)) {
+    d.codes.erase(d.codes.begin() + std::ptrdiff_t(at));
+    ++taken;
+  }
+  return taken;
 }

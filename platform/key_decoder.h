@@ -1,12 +1,14 @@
 // Terminal input to PC key codes. Bytes from the terminal go in as they are
 // read, in pieces of any size; PC key codes come out in order: ordinary keys
 // as one code (Enter 13, Backspace 8, Ctrl-C 3), extended keys as 0 followed
-// by the scan code (arrows, Home, End, PgUp, PgDn, Ins, Del, F1 to F12,
-// Alt+letter and Alt+digit), from the escape sequences of xterm-compatible
-// terminals and of the Linux console. UTF-8 characters come out as their
-// code page 437 code when there is one. An ESC that could begin a sequence
-// waits until more bytes come or the host calls keydec_timeout, which it
-// does after KEYDEC_ESC_WAIT_MS without input: a lone ESC is the ESC key.
+// by the scan code (arrows, Home, End, PgUp, PgDn, Ins, Del, F1 to F12),
+// from the escape sequences of xterm-compatible terminals and of the Linux
+// console, in normal and application cursor and keypad modes. UTF-8
+// characters come out as their code page 437 code when there is one. An
+// ESC that could begin a sequence waits until more bytes come or the host
+// calls keydec_timeout, which it does after KEYDEC_ESC_WAIT_MS without
+// input: a lone ESC is the ESC key. ESC followed by anything that begins
+// no sequence is the ESC key and then that key: no key is lost.
 #pragma once
 
 #include <cstddef>
@@ -16,8 +18,9 @@
 constexpr int KEYDEC_ESC_WAIT_MS = 40;
 
 struct KeyDecoder {
-  std::string pending;    // bytes of a sequence not yet complete
-  std::deque<int> codes;  // decoded key codes, oldest first
+  std::string pending;     // bytes of a sequence not yet complete
+  std::deque<int> codes;   // decoded key codes, oldest first
+  bool scan_next = false;  // codes starts with the rest of a key popped
 };
 
 void keydec_feed(KeyDecoder& d, const char* bytes, size_t count);
@@ -29,3 +32,6 @@ void keydec_timeout(KeyDecoder& d);
 bool keydec_pop(KeyDecoder& d, int* code);
 // True when a Ctrl-C (code 3 that is not a scan code) is among the codes.
 bool keydec_has_break(const KeyDecoder& d);
+// Removes every ordinary key code equal to code (never a scan code), for
+// keys that the host keeps for itself; returns how many there were.
+size_t keydec_take(KeyDecoder& d, int code);

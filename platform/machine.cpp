@@ -153,6 +153,8 @@ void pc_exit(int status) {
   printer_close();
   const PcHost* host = m.host;
   if (host && host->restore) host->restore();
+  if (status != 0 && !m.exit_messages.empty() && host && host->show_last_screen)
+    host->show_last_screen();
   if (!(host && host->keep_exit_messages) && !m.exit_messages.empty()) {
     std::fputs(m.exit_messages.c_str(), stdout);
   }

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // ---- Configuration -------------------------------------------------------
 
@@ -69,3 +70,11 @@ struct PcDisplay {
   bool cursor_block = false;           // else an underline
 };
 PcDisplay pc_display();
+// As pc_display, with the cells copied into cells (resized to fit), for a
+// host that draws from another thread while the program runs. The program
+// writes screen memory through plain pointers, so every byte is read with
+// a relaxed atomic load: each byte read is one the program wrote, but a
+// copy taken during a change may hold part of it (a torn frame). The next
+// copy sees the rest, and the host draws every cell that differs from what
+// it drew before, so a torn frame lasts until the next frame.
+PcDisplay pc_display_copy(std::vector<uint8_t>& cells);

@@ -1,6 +1,6 @@
 // The keyboard and the ways out, run through the script host as the
-// programs run: keys from the list, line input with its editing, and the
-// quit path at the end of input and on Ctrl-C.
+// programs run: keys from the list, echo, and the quit path at the end of
+// input and on Ctrl-C.
 #include "platform/script_host.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +11,6 @@
 namespace {
 
 std::vector<int> codes;
-std::string line_read;
-size_t line_length = 0;
 std::vector<int> quits;
 
 void read_codes() {
@@ -29,7 +27,6 @@ class Script : public testing::Test {
   void SetUp() override {
     codes.clear();
     quits.clear();
-    line_read.clear();
   }
 };
 
@@ -114,62 +111,6 @@ TEST_F(Script, EchoAndKbhit) {
   EXPECT_EQ(codes, (std::vector<int>{'q', 0, 0x3B}));
   EXPECT_EQ(pc_screen_row_text(1).substr(0, 3), "q  ");  // only q echoed
   EXPECT_EQ(pc_display().cursor_col, 1);
-}
-
-struct LineCase {
-  const char* name;
-  std::string keys;
-  size_t max;
-  std::string stored;
-  std::string echo;  // row 1 after the line
-};
-
-TEST_F(Script, LineInputEditing) {
-  const std::string up = pc_key_extended(SCAN_UP);
-  const LineCase cases[] = {
-      {"plain", "ab12\r", 12, "ab12", "ab12"},
-      {"backspace", "abc\b\bx\r", 12, "ax", "ax"},
-      {"backspace on empty", "\b\ba\r", 12, "a", "a"},
-      {"cut to max", "1234567890ABCDE\r", 12, "1234567890AB",
-       "1234567890ABCDE"},
-      {"extended and control ignored", "a" + up + "\x01\tb\r", 12, "ab", "ab"},
-      {"empty", "\r", 12, "", ""},
-      {"high codes kept", "\x9b\xe1\r", 12, "\x9b\xe1", "\u00a2\u00df"},
-      {"max 0", "abc\r", 0, "", "abc"},
-  };
-  for (const LineCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    pc_script_start(pc_config_vga(), c.keys + "z");
-    static size_t max;
-    max = c.max;
-    pc_script_run([] {
-      char buffer[200];
-      std::fill(std::begin(buffer), std::end(buffer), '#');
-      line_length = pc_read_line(buffer, max);
-      line_read = buffer;
-    });
-    EXPECT_EQ(line_read, c.stored);
-    EXPECT_EQ(line_length, c.stored.size());
-    std::string row = pc_screen_row_text(1);
-    while (!row.empty() && row.back() == ' ') row.pop_back();
-    EXPECT_EQ(row, c.echo);
-    EXPECT_EQ(pc_display().cursor_row, 1);  // Enter moved to the next line
-    EXPECT_EQ(pc_display().cursor_col, 0);
-    EXPECT_EQ(pc_script_keys_left(), 1u);  // the line end was not kept
-  }
-}
-
-TEST_F(Script, LineInputTakesAtMost127AndRubsOutAcrossTheWrap) {
-  pc_script_start(pc_config_vga(), std::string(130, 'k') + "\b\r");
-  pc_script_run([] {
-    char buffer[200];
-    line_length = pc_read_line(buffer, 199);
-    line_read = buffer;
-  });
-  EXPECT_EQ(line_read, std::string(126, 'k'));
-  std::string second = pc_screen_row_text(2);
-  while (!second.empty() && second.back() == ' ') second.pop_back();
-  EXPECT_EQ(second, std::string(46, 'k'));  // 80 + 46 = 126 left
 }
 
 TEST_F(Script, EndOfInputInsideLineInputQuits) {

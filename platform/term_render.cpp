@@ -157,6 +157,21 @@ std::string term_render(TermState& s, const PcDisplay& f) {
   return out;
 }
 
+std::string term_picture(const PcDisplay& f) {
+  TermState s;
+  std::string out;
+  for (int row = 0; row < f.rows; ++row) {
+    for (int col = 0; col < f.cols; ++col) {
+      const uint16_t cell = frame_cell(f, row, col);
+      set_attr(s, cell >> 8, out);
+      out += cp437_utf8(uint8_t(cell));
+    }
+    out += "\x1b[0m\r\n";
+    s.attr = -1;
+  }
+  return out;
+}
+
 std::string term_notice(TermState& s, int term_rows, int term_cols,
                         int need_rows, int need_cols) {
   char lines[3][64];

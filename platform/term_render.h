@@ -35,5 +35,9 @@ void term_invalidate(TermState& state);
 // term_cols cells but need_rows x need_cols are needed. Invalidates state.
 std::string term_notice(TermState& state, int term_rows, int term_cols,
                         int need_rows, int need_cols);
+// The whole frame as lines of text in its colours, each ended by a colour
+// reset and a new line, for a terminal's normal screen: what stays in view
+// after the program has ended. The cursor is not shown.
+std::string term_picture(const PcDisplay& frame);
 // The SGR sequence that sets attr from nothing known.
 std::string term_sgr(uint8_t attr);

@@ -41,15 +41,19 @@ struct Frame {
   }
 };
 
-// A tiny terminal: applies the renderer's output (the subset it uses) to a
-// grid, so that a test can see the picture that results.
+// A small terminal as the host sets it up (no autowrap): cursor moves
+// (CUP, CUF, CUB, CR), SGR, erase, cursor shape and visibility, and glyphs.
+// Anything else it is sent is kept in `unknown`, so that a test sees it.
+// Writing the last column leaves the cursor there, as a terminal does.
 struct Screen {
+  int rows = 25, cols = 80;
   std::vector<std::string> glyph = std::vector<std::string>(25 * 80, " ");
   std::vector<int> fg = std::vector<int>(25 * 80, 39),
                    bg = std::vector<int>(25 * 80, 49);
   std::vector<bool> blink = std::vector<bool>(25 * 80, false);
   int row = 0, col = 0, cur_fg = 39, cur_bg = 49;
   bool cur_blink = false, cursor_on = true;
+  int cursor_style = 0;  // DECSCUSR number; 0 the terminal's own
   std::string unknown;
 
   void apply(const std::string& s) {
@@ -58,7 +62,9 @@ struct Screen {
         ASSERT_EQ(s[i + 1], '[');
         size_t j = i + 2;
         std::string params;
-        while (!(s[j] >= 0x40 && s[j] <= 0x7E)) params += s[j++];
+        while (j < s.size() && !(s[j] >= 0x40 && s[j] <= 0x7E))
+          params += s[j++];
+        ASSERT_LT(j, s.size()) << "sequence cut short";
         csi(params, s[j]);
         i = j + 1;
       } else if (s[i] == '\r') {
@@ -67,12 +73,12 @@ struct Screen {
       } else {
         ASSERT_GE(uint8_t(s[i]), 0x20) << "control byte in output";
         size_t n = uint8_t(s[i]) < 0x80 ? 1 : uint8_t(s[i]) >= 0xE0 ? 3 : 2;
-        const int at = row * 80 + col;
-        glyph[size_t(at)] = s.substr(i, n);
-        fg[size_t(at)] = cur_fg;
-        bg[size_t(at)] = cur_bg;
-        blink[size_t(at)] = cur_blink;
-        if (col < 79) ++col;
+        const size_t at = size_t(row * cols + col);
+        glyph[at] = s.substr(i, n);
+        fg[at] = cur_fg;
+        bg[at] = cur_bg;
+        blink[at] = cur_blink;
+        if (col < cols - 1) ++col;
         i += n;
       }
     }
@@ -92,15 +98,19 @@ struct Screen {
     auto arg = [&](size_t k, int d) {
       return k < n.size() && n[k] >= 0 ? n[k] : d;
     };
+    auto clamp = [](int x, int hi) { return x < 0 ? 0 : x > hi ? hi : x; };
     if (f == 'H') {
-      row = arg(0, 1) - 1;
-      col = arg(1, 1) - 1;
-    } else if (f == 'C')
-      col += arg(0, 1);
-    else if (f == 'D')
-      col -= arg(0, 1);
-    else if (f == 'J') {
+      row = clamp(arg(0, 1) - 1, rows - 1);
+      col = clamp(arg(1, 1) - 1, cols - 1);
+    } else if (f == 'C') {
+      col = clamp(col + arg(0, 1), cols - 1);
+    } else if (f == 'D') {
+      col = clamp(col - arg(0, 1), cols - 1);
+    } else if (f == 'J' && p == "2") {
       glyph.assign(glyph.size(), " ");
+      fg.assign(fg.size(), 39);
+      bg.assign(bg.size(), cur_bg);
+      blink.assign(blink.size(), false);
     } else if (f == 'm') {
       for (int x : n) {
         if (x <= 0) {
@@ -109,18 +119,51 @@ struct Screen {
           cur_blink = false;
         } else if (x == 5)
           cur_blink = true;
+        else if (x == 25)
+          cur_blink = false;
         else if ((x >= 30 && x <= 37) || (x >= 90 && x <= 97))
           cur_fg = x;
         else if (x >= 40 && x <= 47)
           cur_bg = x;
+        else
+          unknown += "SGR " + std::to_string(x) + " ";
       }
     } else if (f == 'h' && p == "?25")
       cursor_on = true;
     else if (f == 'l' && p == "?25")
       cursor_on = false;
-    else if (f == 'q') {
-    } else
-      unknown += p + f;
+    else if (f == 'q' && !p.empty() && p.back() == ' ')
+      cursor_style = arg(0, 0);
+    else
+      unknown += p + f + " ";
+  }
+
+  // "" when the terminal shows frame exactly: every glyph and colour, and
+  // the cursor where, and as, the BIOS has it; else the first difference.
+  std::string differs_from(const PcDisplay& d) const {
+    static const int ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    for (int r = 0; r < d.rows; ++r)
+      for (int c = 0; c < d.cols; ++c) {
+        const uint8_t* cell =
+            d.cells + (size_t(r) * size_t(d.cols) + size_t(c)) * 2;
+        const size_t at = size_t(r * cols + c);
+        const int want_fg = ((cell[1] & 8) ? 90 : 30) + ansi[cell[1] & 7];
+        const int want_bg = 40 + ansi[(cell[1] >> 4) & 7];
+        const std::string where =
+            " at " + std::to_string(r) + "," + std::to_string(c);
+        if (glyph[at] != cp437_utf8(cell[0])) return "glyph" + where;
+        if (fg[at] != want_fg) return "foreground" + where;
+        if (bg[at] != want_bg) return "background" + where;
+        if (blink[at] != ((cell[1] & 0x80) != 0)) return "blink" + where;
+      }
+    const bool visible =
+        !d.cursor_hidden && d.cursor_row < d.rows && d.cursor_col < d.cols;
+    if (cursor_on != visible) return "cursor visibility";
+    if (!visible) return "";
+    if (row != d.cursor_row || col != d.cursor_col)
+      return "cursor at " + std::to_string(row) + "," + std::to_string(col);
+    if (cursor_style != (d.cursor_block ? 1 : 3)) return "cursor shape";
+    return unknown.empty() ? "" : "unknown sequences: " + unknown;
   }
 };
 
@@ -204,6 +247,110 @@ TEST(TermRender, CursorFollowsTheBios) {
   f.hidden = false;
   f.cursor_row = 30;  // off the screen: not shown either
   EXPECT_EQ(term_render(state, f.display()), "");
+}
+
+// Every kind of change, each after the ones before it, with the cursor
+// hidden or not: the terminal must end up showing exactly the frame.
+TEST(TermRender, EveryKindOfChangeLeavesTheTerminalShowingTheFrame) {
+  using Step = void (*)(Frame&);
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {"foreground",
+       {[](Frame& f) { f.put(2, 5, 'a', 0x71); },
+        [](Frame& f) { f.put(2, 6, 'b', 0x74); }}},
+      {"background",
+       {[](Frame& f) { f.put(2, 5, 'a', 0x17); },
+        [](Frame& f) { f.put(2, 7, 'b', 0x47); }}},
+      {"bright on and off",
+       {[](Frame& f) { f.put(3, 1, 'a', 0x7F); },
+        [](Frame& f) { f.put(3, 2, 'b', 0x77); },
+        [](Frame& f) { f.put(3, 3, 'c', 0x0F); }}},
+      {"blink then a new foreground", {[](Frame& f) {
+         for (int c = 0; c < 8; ++c) f.put(11, 33 + c, "THINKING"[c], 0xF4);
+         f.put(11, 41, 'x', 0x74);
+       }}},
+      {"blink then a new background", {[](Frame& f) {
+         f.put(4, 10, 'a', 0xF4);
+         f.put(4, 11, 'b', 0x14);
+       }}},
+      {"blink then the same colours still", {[](Frame& f) {
+         f.put(4, 10, 'a', 0xF0);
+         f.put(4, 14, 'b', 0x70);
+         f.put(6, 0, 'c', 0x70);
+       }}},
+      {"blink off in a later frame",
+       {[](Frame& f) { f.put(4, 10, 'a', 0x8E); },
+        [](Frame& f) { f.put(4, 20, 'b', 0x0E); }}},
+      {"blink on after plain", {[](Frame& f) {
+         f.put(5, 1, 'a', 0x1F);
+         f.put(5, 2, 'b', 0x9F);
+       }}},
+      {"last column, then the same row",
+       {[](Frame& f) {
+          f.hidden = true;
+          f.put(7, 79, 'd', 0x70);
+        },
+        [](Frame& f) { f.put(7, 50, 'e', 0x70); },
+        [](Frame& f) { f.put(7, 78, 'g', 0x70); }}},
+      {"last column, then the cursor in that row", {[](Frame& f) {
+         f.put(24, 79, 0xBC, 0x13);
+         f.cursor_row = 24;
+         f.cursor_col = 10;
+       }}},
+      {"last column and the next row's first", {[](Frame& f) {
+         f.put(9, 79, 'y', 0x1F);
+         f.put(10, 0, 'z', 0x1F);
+         f.put(10, 1, 'w', 0x1F);
+       }}},
+      {"the whole row",
+       {[](Frame& f) {
+          for (int c = 0; c < 80; ++c)
+            f.put(13, c, uint8_t('A' + c % 26), 0x1E);
+        },
+        [](Frame& f) { f.put(13, 40, '!', 0x1E); }}},
+      {"cursor moves, shape and visibility",
+       {[](Frame& f) {
+          f.cursor_row = 3;
+          f.cursor_col = 79;
+        },
+        [](Frame& f) { f.block = true; }, [](Frame& f) { f.hidden = true; },
+        [](Frame& f) {
+          f.put(0, 0, 'q', 0x70);
+          f.hidden = false;
+          f.block = false;
+          f.cursor_row = 0;
+          f.cursor_col = 1;
+        }}},
+      {"cursor off the screen", {[](Frame& f) {
+         f.cursor_row = 25;
+         f.put(1, 1, 'k', 0x70);
+       }}},
+  };
+  for (const Case& c : cases) {
+    for (const bool hidden : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (hidden ? ", cursor hidden" : ""));
+      Frame f;
+      f.hidden = hidden;
+      f.cursor_row = 20;
+      f.cursor_col = 40;
+      for (int col = 0; col < 12; ++col)
+        f.put(0, col, "base screen "[col], 0x70);
+      TermState state;
+      Screen screen;
+      screen.apply(term_render(state, f.display()));
+      ASSERT_EQ(screen.differs_from(f.display()), "");
+      int n = 0;
+      for (Step step : c.steps) {
+        step(f);
+        screen.apply(term_render(state, f.display()));
+        EXPECT_EQ(screen.differs_from(f.display()), "") << "after step " << n;
+        ++n;
+      }
+    }
+  }
 }
 
 TEST(TermRender, InvalidateRepaintsAndNoticeFits) {

@@ -3,10 +3,13 @@
 //
 // pc_terminal_start refuses (one line on stderr, exit status 1) when stdin
 // or stdout is not a terminal; otherwise it powers the machine on (VGA
-// colour, 80 columns, the terminal's rows when 25 or more), enters raw mode
-// and the alternate screen, and arranges that every way out restores the
-// terminal. From then on the screen is drawn, changed cells only, before
-// every key wait and every delay.
+// colour, 80 x 25, or 43 or 50 rows when PC_ROWS asks for them and the
+// terminal has them), enters raw mode and the alternate screen, and
+// arranges that every way out restores the terminal. From then on the
+// changed cells are drawn before every key wait and delay, and within a
+// frame or two while the program works. The screen sits at the top left of
+// a larger terminal; a smaller one shows a notice, and keys wait until the
+// picture is back. Ctrl-L repaints; Ctrl-Z suspends.
 #pragma once
 
 void pc_terminal_start(const char* program_name);

@@ -20,8 +20,6 @@ dir=$(mktemp -d)
 pane="main:0.0"
 . "$(dirname "$0")/../tools/tmux_test_lib.sh"
 
-alternate() { t display-message -p -t "$pane" '#{alternate_on}'; }
-
 expect_box() {
   wait_for "host demo"
   [ "$(alternate)" = 1 ] || fail "alternate screen not entered"

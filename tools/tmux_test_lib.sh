@@ -56,3 +56,29 @@ wait_file() {
   done
   fail "timed out waiting for $1"
 }
+
+# alternate: 1 while the watched pane shows its alternate screen, else 0.
+alternate() { t display-message -p -t "$pane" '#{alternate_on}'; }
+
+# wait_alternate 0|1: until the alternate screen is off or on.
+wait_alternate() {
+  i=0
+  until [ "$(alternate)" = "$1" ]; do
+    [ "$i" -lt 200 ] || fail "alternate screen never became $1"
+    sleep 0.05
+    i=$((i + 1))
+  done
+}
+
+# resize COLS ROWS: the watched pane's window, and wait until its terminal
+# has the size (tmux passes a resize on to the terminal a little later).
+resize() {
+  t resize-window -t "${pane%%.*}" -x "$1" -y "$2"
+  tty=$(t display-message -p -t "$pane" '#{pane_tty}')
+  i=0
+  until [ "$(stty -F "$tty" size 2>/dev/null)" = "$2 $1" ]; do
+    [ "$i" -lt 200 ] || fail "the terminal never became $1 x $2"
+    sleep 0.05
+    i=$((i + 1))
+  done
+}

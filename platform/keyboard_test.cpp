@@ -1,0 +1,122 @@
+// Line input as DOS gives it: every printable character echoed and kept,
+// Backspace, Enter, at most 127 characters, the caller's limit.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/script_host.h"
+
+namespace {
+
+std::string line_read;
+size_t line_length = 0;
+
+class LineInput : public testing::Test {
+ protected:
+  void SetUp() override { line_read.clear(); }
+};
+
+std::string trimmed_row(int row) {
+  std::string text = pc_screen_row_text(row);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+// Every character a user can type into a line: the printable ASCII ones
+// and each code above 127 that a typed character comes in as.
+TEST_F(LineInput, KeepsAndEchoesEveryPrintableCharacter) {
+  std::string printable;
+  for (int c = 32; c < 127; ++c) printable += char(c);
+  for (int c = 128; c < 256; ++c)
+    if (cp437_from_codepoint(cp437_codepoint(uint8_t(c))) == c)
+      printable += char(c);
+  ASSERT_EQ(printable.size(), 95u + 128u);
+  for (size_t at = 0; at < printable.size(); at += 70) {
+    const std::string typed = printable.substr(at, 70);
+    SCOPED_TRACE("from code " + std::to_string(uint8_t(typed[0])));
+    pc_script_start(pc_config_vga(), typed + "\r");
+    pc_script_run([] {
+      char buffer[128];
+      line_length = pc_read_line(buffer, 127);
+      line_read.assign(buffer, line_length);
+    });
+    EXPECT_EQ(line_read, typed);
+    std::string glyphs;
+    for (char c : typed) glyphs += cp437_utf8(uint8_t(c));
+    while (!glyphs.empty() && glyphs.back() == ' ') glyphs.pop_back();
+    EXPECT_EQ(trimmed_row(1), glyphs);
+  }
+}
+
+TEST_F(LineInput, TheLimitHoldsAfterBackspace) {
+  // 127 taken, the 128th refused; one rubbed out makes room for one.
+  pc_script_start(pc_config_vga(), std::string(127, 'a') + "bc\bd\r");
+  pc_script_run([] {
+    char buffer[200];
+    line_length = pc_read_line(buffer, 199);
+    line_read = buffer;
+  });
+  EXPECT_EQ(line_read, std::string(126, 'a') + "d");
+}
+
+struct LineCase {
+  const char* name;
+  std::string keys;
+  size_t max;
+  std::string stored;
+  std::string echo;  // row 1 after the line
+};
+
+TEST_F(LineInput, Editing) {
+  const std::string up = pc_key_extended(SCAN_UP);
+  const LineCase cases[] = {
+      {"plain", "ab12\r", 12, "ab12", "ab12"},
+      {"spaces kept", "12 345\r", 12, "12 345", "12 345"},
+      {"leading and trailing spaces", "  7 \r", 12, "  7 ", "  7"},
+      {"backspace", "abc\b\bx\r", 12, "ax", "ax"},
+      {"backspace on empty", "\b\ba\r", 12, "a", "a"},
+      {"cut to max", "1234567890ABCDE\r", 12, "1234567890AB",
+       "1234567890ABCDE"},
+      {"extended and control ignored", "a" + up + "\x01\tb\r", 12, "ab", "ab"},
+      {"empty", "\r", 12, "", ""},
+      {"high codes kept", "\x9b\xe1\r", 12, "\x9b\xe1", "\u00a2\u00df"},
+      {"max 0", "abc\r", 0, "", "abc"},
+  };
+  for (const LineCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    pc_script_start(pc_config_vga(), c.keys + "z");
+    static size_t max;
+    max = c.max;
+    pc_script_run([] {
+      char buffer[200];
+      std::fill(std::begin(buffer), std::end(buffer), '#');
+      line_length = pc_read_line(buffer, max);
+      line_read = buffer;
+    });
+    EXPECT_EQ(line_read, c.stored);
+    EXPECT_EQ(line_length, c.stored.size());
+    std::string row = pc_screen_row_text(1);
+    while (!row.empty() && row.back() == ' ') row.pop_back();
+    EXPECT_EQ(row, c.echo);
+    EXPECT_EQ(pc_display().cursor_row, 1);  // Enter moved to the next line
+    EXPECT_EQ(pc_display().cursor_col, 0);
+    EXPECT_EQ(pc_script_keys_left(), 1u);  // the line end was not kept
+  }
+}
+
+TEST_F(LineInput, TakesAtMost127AndRubsOutAcrossTheWrap) {
+  pc_script_start(pc_config_vga(), std::string(130, 'k') + "\b\r");
+  pc_script_run([] {
+    char buffer[200];
+    line_length = pc_read_line(buffer, 199);
+    line_read = buffer;
+  });
+  EXPECT_EQ(line_read, std::string(126, 'k'));
+  std::string second = pc_screen_row_text(2);
+  while (!second.empty() && second.back() == ' ') second.pop_back();
+  EXPECT_EQ(second, std::string(46, 'k'));  // 80 + 46 = 126 left
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+#!/bin/sh
+# What the terminal shows of host_demo beyond its keys: the screen while the
+# program works without waiting, the screen size chosen at start and kept
+# through resizes, Ctrl-L after something else wrote on the terminal, a
+# suspend and its continue, and the last screen of a fatal error kept in
+# view after the program has ended.
+# Usage: screen_tmux_test.sh path/to/host_demo
+set -u
+
+[ -x "${1:-}" ] || { echo "usage: $0 path/to/host_demo" >&2; exit 2; }
+bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+
+sock="platform-screen-$$-$(date +%s%N)"
+dir=$(mktemp -d)
+pane="main:0.0"
+. "$(dirname "$0")/../tools/tmux_test_lib.sh"
+
+key() { t send-keys -t "$pane" "$@"; }
+
+# start N COMMAND...: runs host_demo (with the words before it) as run N.
+start() {
+  n=$1
+  shift
+  key "clear; $* $bin; echo \$? > $dir/rc$n" Enter
+  wait_alternate 1
+  wait_for "host demo"
+}
+
+# ended N STATUS: run N has ended with STATUS.
+ended() {
+  wait_file "$dir/rc$1"
+  [ "$(cat "$dir/rc$1")" = "$2" ] || fail "run $1: status $(cat "$dir/rc$1"), want $2"
+}
+
+t new-session -d -s main -x 80 -y 25 "env PS1='$ ' sh" || fail "tmux did not start"
+t set-option -t main status off >/dev/null
+wait_for '$'
+
+# 1: work that never calls the platform still shows: F2 writes THINKING,
+# works for half a second and clears it before the next key wait, so only
+# a frame drawn while it works can carry the word.
+t pipe-pane -o -t "$pane" "cat > $dir/bytes1"
+start 1
+key F2
+wait_for "keys: 00 3C"
+t pipe-pane -t "$pane"
+grep -q THINKING "$dir/bytes1" || fail "THINKING never reached the terminal"
+row 12 | grep -q THINKING && fail "THINKING left on the screen"
+
+# 2: Ctrl-L repaints after something else wrote on the terminal, and is
+# not a key of the program.
+tty=$(t display-message -p -t "$pane" '#{pane_tty}')
+printf '\033[H\033[2JSCRIBBLE' >"$tty"
+wait_for SCRIBBLE
+key C-l
+wait_for "host demo" SCRIBBLE
+case "$(row 14)" in "keys: 00 3C"*0C*) fail "Ctrl-L reached the program: $(row 14)" ;; esac
+
+# 3: F3 ends as a fatal error does: the terminal is given back and the
+# last screen, its box in colour, stays in view above the message.
+key F3
+ended 1 1
+[ "$(alternate)" = 0 ] || fail "fatal: alternate screen still on"
+s=$(screen)
+case "$s" in
+  *"╔════════════════════════════════════════╗"*"Too many Windows!"*"Program halted."*"╚════════════════════════════════════════╝"*"Too many Windows!"*"Program halted."*) ;;
+  *) fail "fatal: no box above the message" ;;
+esac
+esc=$(printf '\033')
+t capture-pane -e -p -t "$pane" | grep "Too many Windows!" | head -1 >"$dir/box"
+grep -q "$esc\[[0-9;]*47m" "$dir/box" || fail "fatal: the box lost its colours"
+
+# 4: started larger than the machine: the screen at the top left, the
+# rest blank; shrunk to the machine's size it goes on, no notice.
+resize 100 40
+start 4
+wait_for "screen 80 x 25"
+case "$(row 5)" in "                   ╔"*"╗") ;; *) fail "larger: row 5 is \"$(row 5)\"" ;; esac
+[ -z "$(row 30 | tr -d ' ')" ] || fail "larger: row 30 not blank"
+resize 80 25
+key a
+wait_for "keys: 61" "Terminal too small"
+key Escape
+ended 4 0
+
+# 5: PC_ROWS=50 where the terminal has 50 rows: a 50-row machine, the
+# notice when the terminal shrinks below it, the picture when it grows.
+resize 80 50
+start 5 env PC_ROWS=50
+wait_for "screen 80 x 50"
+resize 80 25
+wait_for "Terminal too small"
+resize 80 50
+wait_for "screen 80 x 50" "Terminal too small"
+key Escape
+ended 5 0
+
+# 6: a taller mode than the terminal has, or one the machine has not: 25.
+resize 80 40
+start 6 env PC_ROWS=50
+wait_for "screen 80 x 25"
+key Escape
+ended 6 0
+start 7 env PC_ROWS=40
+wait_for "screen 80 x 25"
+key Escape
+ended 7 0
+
+# 8: SIGTSTP, and Ctrl-Z: the terminal is given back while stopped (modes
+# as before), and the continue brings the screen back. Needs a shell with
+# job control.
+if command -v bash >/dev/null 2>&1; then
+  resize 80 25
+  t new-window -d -t main:1 "env PS1='$ ' bash --norc --noprofile -i"
+  pane=main:1.0
+  wait_for '$'
+  key "stty -a > $dir/before" Enter
+  wait_file "$dir/before"
+  key "sh -c 'echo \$\$ > $dir/pid8; exec $bin'" Enter
+  wait_for "host demo"
+  wait_file "$dir/pid8"
+  key x
+  wait_for "keys: 78"
+  for how in signal key; do
+    if [ "$how" = signal ]; then kill -TSTP "$(cat "$dir/pid8")"; else key C-z; fi
+    wait_for "Stopped"
+    [ "$(alternate)" = 0 ] || fail "$how: stopped in the alternate screen"
+    rm -f "$dir/stopped"
+    key "clear; stty -a > $dir/stopped" Enter
+    wait_file "$dir/stopped"
+    cmp -s "$dir/before" "$dir/stopped" || fail "$how: terminal modes differ while stopped"
+    key fg Enter
+    wait_for "keys: 78" "Stopped"
+    [ "$(alternate)" = 1 ] || fail "$how: alternate screen not entered again"
+  done
+  key y
+  wait_for "keys: 78 79"
+  key Escape
+  wait_for '$' "host demo"
+  pane=main:0.0
+fi
+
+echo "PASS"
