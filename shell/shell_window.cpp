@@ -9,3 +9,8 @@ void shell_window_open(uint16_t row, uint16_t col, uint16_t height,
   if (title != nullptr)
     win_title(WIN_EDGE_TOP, WIN_ALIGN_CENTRE, SHELL_TITLE_ATTR, title);
 }
+
+void shell_print_field(int row, const char* label, const char* text) {
+  win_print_centered(row, label);
+  scr_print_next(ATTR_CHARS_ONLY, text);
+}

@@ -18,3 +18,7 @@ constexpr uint16_t SHELL_BORDER = 2;  // double lines
 // centred in the top edge (none when title is null).
 void shell_window_open(uint16_t row, uint16_t col, uint16_t height,
                        uint16_t width, uint16_t id, const char* title);
+
+// A label centred on a window row, and the text right after it in the
+// colours already there (only the label is centred).
+void shell_print_field(int row, const char* label, const char* text);
