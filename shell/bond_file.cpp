@@ -125,6 +125,7 @@ int read_bond(int32_t position) {
 }
 
 int sync_bond_files() {
+  if (!reg().index_open) return 0;
   const bool data = record_file_sync(&reg().data);
   index_sync();
   return data ? 1 : 0;

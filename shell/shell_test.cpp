@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "index/index_check.h"
 #include "platform/script_host.h"
+#include "shell/bond_file.h"
 #include "shell/scratch_dir_testing.h"
+#include "windows/window.h"
 
 namespace {
 
@@ -101,6 +104,30 @@ TEST(Shell, IndexFatalLineShownAfterExitWithStatusOne) {
     EXPECT_EQ(pc_script_keys_left(), 2u);  // ended before the title screen
     EXPECT_EQ(file_size("kopra.dat"), 25);
   }
+}
+
+// A window fault ends the program with what the index holds written back.
+TEST(Shell, WindowFatalWritesTheBondIndexBack) {
+  ScratchDir scratch;
+  pc_script_start(pc_config_vga(), "");
+  const int status = pc_script_run([] {
+    shell_start(edition_series_e());
+    // A change the register has not written through (none of its own are
+    // left so), then a window closed that was never opened.
+    IndexEntry e{};
+    std::strcpy(e.key, "A1");
+    index_insert(&e, &bond_index());
+    win_init(0x70, 1, 0);
+    win_close();
+  });
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(pc_script_exit_messages().find("Program halted."),
+            std::string::npos);
+  std::string why;
+  IndexShape shape{};
+  EXPECT_TRUE(index_check("kopra.idx", &why, false, &shape)) << why;
+  EXPECT_EQ(shape.entries, 1);
+  close_bond_file();
 }
 
 }  // namespace
