@@ -43,7 +43,7 @@ void delete_bond() {
   }
   win_close();
   // No window is open: this clears the whole base screen.
-  win_clear();
+  shell_clear();
 }
 
 void update_bond() {
@@ -56,7 +56,7 @@ void update_bond() {
   } else {
     not_in_index();
     win_close();
-    win_clear();
+    shell_clear();
   }
 }
 

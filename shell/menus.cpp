@@ -63,5 +63,5 @@ void reports_menu(const Edition&) {
   // A (a clear, then the single-bond report) and B (the sort pass, the
   // all-bonds report, closing the sort index) act here once they exist.
   // No window is open: this clears the whole base screen.
-  win_clear();
+  shell_clear();
 }

@@ -22,3 +22,9 @@ void shell_window_open(uint16_t row, uint16_t col, uint16_t height,
 // A label centred on a window row, and the text right after it in the
 // colours already there (only the label is centred).
 void shell_print_field(int row, const char* label, const char* text);
+
+// win_clear for the shell's screens. A test may watch the screen just
+// before each clear: notices that a clear removes with no key wait between
+// are seen only there. nullptr: no watcher.
+void shell_clear();
+void shell_set_clear_watcher(void (*watcher)());
