@@ -22,7 +22,9 @@
 // index that cannot be opened ends in index_fatal.
 void open_bond_file(const Edition& edition);
 // Closes the data file, the sort data file when open and the bond index
-// (index_close writes it back).
+// (index_close writes it back). Does nothing when the register is not open.
+// A register left open (a test running the program again in one process) is
+// closed by the next open_bond_file.
 void close_bond_file();
 
 BondRecord& current_bond();
@@ -38,8 +40,10 @@ int add_bond();
 // less than a record is there, and current_bond is then unchanged.
 int read_bond(int32_t position);
 // Writes the data file and the bond index through to the disk; called after
-// every completed change.
-void sync_bond_files();
+// every completed change. 1 done; 0 when the data file could not be (a
+// failure of the index is a failed index write, and ends in index_fatal).
+// 0 as well when the register is not open.
+int sync_bond_files();
 
 // The sort data file. sort_file_create closes it if open and creates it
 // empty; sort_file_reopen closes it and opens it again without emptying.

@@ -1,8 +1,7 @@
 // "THINKING" in the reports menu: written after every key, ESC included,
 // with no window open, and cleared again before the main menu returns.
 // It is drawn and cleared without a key wait between, so the screen is
-// caught at each win_clear: the test binary links with win_clear wrapped
-// (see CMakeLists.txt).
+// caught just before each clear of the shell.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,10 +9,9 @@
 
 #include "platform/script_host.h"
 #include "shell/menus.h"
+#include "shell/shell_window.h"
 #include "shell/title_screen.h"
 #include "windows/window.h"
-
-extern "C" void __real__Z9win_clearv();
 
 namespace {
 
@@ -24,19 +22,14 @@ struct Caught {
 };
 std::vector<Caught> caught;
 
-}  // namespace
-
-extern "C" void __wrap__Z9win_clearv() {
+void catch_screen() {
   Caught c{"", true, win_count()};
   for (int col = 34; col < 42; ++col) {
     c.text += char(pc_screen_char(12, col));
     c.notice_attr = c.notice_attr && pc_screen_attr(12, col) == 0xF4;
   }
   caught.push_back(c);
-  __real__Z9win_clearv();
 }
-
-namespace {
 
 void run_menus() {
   pc_on_quit([](int) {});
@@ -58,7 +51,9 @@ TEST(ReportsMenu, ThinkingForEveryKeyThenCleared) {
     SCOPED_TRACE("key code " + std::to_string(unsigned(uint8_t(key[0]))));
     pc_script_start(pc_config_vga(), " r" + key);
     caught.clear();
+    shell_set_clear_watcher(catch_screen);
     pc_script_run(run_menus);
+    shell_set_clear_watcher(nullptr);
     int shown = 0;
     for (const Caught& c : caught) {
       if (c.text != "THINKING") continue;

@@ -1,0 +1,56 @@
+// Test support: the program keeps its files in the current directory, so
+// each test runs in an empty folder of its own, removed afterwards, and
+// reads back what the program left there.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+struct ScratchDir {
+  std::filesystem::path home;
+  std::filesystem::path dir;
+
+  ScratchDir() : home(std::filesystem::current_path()) {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "kopra-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+      ADD_FAILURE() << "mkdtemp failed";
+      return;
+    }
+    dir = pattern;
+    std::filesystem::current_path(dir);
+  }
+  ~ScratchDir() {
+    std::filesystem::current_path(home);
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+};
+
+// -1 when the file is missing.
+inline long file_size(const char* name) {
+  struct stat st;
+  return stat(name, &st) == 0 ? long(st.st_size) : -1;
+}
+
+inline std::vector<uint8_t> file_bytes(const char* name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void write_file(const char* name, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            std::streamsize(bytes.size()));
+}
