@@ -1,6 +1,8 @@
 // The Series EE edition: the mirtle program.
 #include "edition_ee/edition_series_ee.h"
 
+#include "edition_ee/series_ee_report.h"
+
 namespace {
 
 constexpr ScreenLine title_lines[] = {
@@ -70,8 +72,8 @@ constexpr Edition series_ee = {
     .serial_max = 11,
     .title_lines = title_lines,
     .intro_pages = {intro_page1, intro_page2, intro_page3},
-    .entry = nullptr,   // bond entry menus: with the entry dialog
-    .report = nullptr,  // valuation and reports: with the reports
+    .entry = nullptr,  // bond entry menus: with the entry dialog
+    .report = &series_ee_report,
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The Series E edition: the kopra program.
 #include "shell/edition.h"
+#include "valuation/series_e_report.h"
 
 namespace {
 
@@ -69,8 +70,8 @@ constexpr Edition series_e = {
     .serial_max = 12,
     .title_lines = title_lines,
     .intro_pages = {intro_page1, intro_page2, intro_page3},
-    .entry = nullptr,   // bond entry menus: with the entry dialog
-    .report = nullptr,  // valuation and reports: with the reports
+    .entry = nullptr,  // bond entry menus: with the entry dialog
+    .report = &series_e_report,
 };
 
 }  // namespace
