@@ -106,16 +106,7 @@ TEST_F(ReportLine, RecordNotThereWholeIsLeftOutLikeAFailedSeek) {
 
 TEST_F(ReportLine, TitleBlockOfTenLinesWithThePeriod) {
   run([] { report_header('1'); }, "");
-  EXPECT_EQ(file_text("kopra.prn"),
-            "\n\n                       Savings Bond Interest Earned Report\n"
-            "                                    Series  E\n"
-            "                         For the Period Ending May 1991 "
-            "\n\n\n     Serial        Face     Year    Month    Current   "
-            "Interest    Percent\n"
-            "     Number        Value    Purch   Purch    Value     Earned"
-            "      Earned\n"
-            "     -----------   ------   -----   -----    --------  --------"
-            "    -------\n");
+  EXPECT_EQ(file_text("kopra.prn"), series_e_title_block("May 1991"));
   const char* const periods[] = {"May 1991", "Jun 1991", "Jul 1991",
                                  "Aug 1991", "Sep 1991", "Oct 1991"};
   for (int k = 0; k < 6; ++k) {

@@ -135,3 +135,30 @@ inline std::vector<std::string> lines_of(const std::string& text) {
   lines.push_back(text.substr(start));
   return lines;
 }
+
+// What a kopra user reads at the top of a printed page and of the text
+// file, written out here once from the layouts the reports must keep.
+inline std::string series_e_title_block(const char* period) {
+  return std::string(
+             "\n\n                       Savings Bond Interest Earned Report\n"
+             "                                    Series  E\n"
+             "                         For the Period Ending ") +
+         period +
+         " \n\n\n     Serial        Face     Year    Month    Current   "
+         "Interest    Percent\n"
+         "     Number        Value    Purch   Purch    Value     Earned"
+         "      Earned\n"
+         "     -----------   ------   -----   -----    --------  --------"
+         "    -------\n";
+}
+
+inline std::string series_e_file_header() {
+  return "\n\n                  Savings Bond Interest Earned Report\n"
+         "                               Series  E\n"
+         "\n\n\nSerial        Face     Year    Month    Current   Interest"
+         "    Percent\n"
+         "Number        Value    Purch   Purch    Value     Earned      "
+         "Earned\n"
+         "-----------   ------   -----   -----    --------  --------    "
+         "-------\n";
+}

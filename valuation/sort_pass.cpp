@@ -50,7 +50,7 @@ int sort_copy_records() {
 int sort_build_index() {
   const Edition& edition = bond_edition();
   if (sort_file_reopen() != 1) {
-    report_file_notice("open", edition.sort_data_file);
+    report_file_notice("write", edition.sort_data_file);
     return 0;
   }
   index_create(edition.sort_index_file, &sort_index_file, 1);

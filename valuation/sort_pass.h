@@ -16,8 +16,8 @@
 // created or written (a notice was shown and the report cannot run).
 int sort_copy_records();
 // 1 when the sort index holds every whole record of the sort data file; 0
-// when the sort data file could not be opened again (notice shown, no sort
-// index).
+// when the sort data file could not be written out or opened again (notice
+// shown, no sort index).
 int sort_build_index();
 IndexFile& sort_index();
 // Closes the sort index when sort_build_index opened it.
