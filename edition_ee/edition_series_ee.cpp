@@ -2,6 +2,7 @@
 #include "edition_ee/edition_series_ee.h"
 
 #include "edition_ee/series_ee_report.h"
+#include "shell/entry_description.h"
 
 namespace {
 
@@ -60,6 +61,39 @@ constexpr ScreenLine intro_page3[] = {
     {15, 6, "All suggestions and orders are welcome."},
 };
 
+constexpr ScreenLine face_value_lines[] = {
+    {2, 2, "1)  $50           5)  $500"},
+    {4, 2, "2)  $75           6)  $1000"},
+    {6, 2, "3)  $100          7)  $5000"},
+    {8, 2, "4)  $200          8)  $10000"},
+};
+
+// No $25 in Series EE: key 9 is an unlisted key.
+constexpr MenuChoice face_values[] = {
+    {'1', "50"},  {'2', "75"},   {'3', "100"},  {'4', "200"},
+    {'5', "500"}, {'6', "1000"}, {'7', "5000"}, {'8', "10000"},
+};
+
+constexpr ScreenLine issue_year_lines[] = {
+    {2, 2, "1)  1980     5)  1984     9)  1988"},
+    {4, 2, "2)  1981     6)  1985     A)  1989"},
+    {6, 2, "3)  1982     7)  1986     B)  1990"},
+    {8, 2, "4)  1983     8)  1987     C)  1991"},
+};
+
+// Key 1 is 1980; 0 is unlisted.
+constexpr MenuChoice issue_years[] = {
+    {'1', "80"}, {'2', "81"}, {'3', "82"}, {'4', "83"},
+    {'5', "84"}, {'6', "85"}, {'7', "86"}, {'8', "87"},
+    {'9', "88"}, {'A', "89"}, {'B', "90"}, {'C', "91"},
+};
+
+constexpr EntryDescription entry = {
+    .face_value = {11, 45, face_value_lines, face_values},
+    .issue_year = {13, 45, issue_year_lines, issue_years},
+    .month_width = 45,
+};
+
 constexpr Edition series_ee = {
     .program_name = "mirtle",
     .printer_file = "mirtle.prn",
@@ -72,7 +106,7 @@ constexpr Edition series_ee = {
     .serial_max = 11,
     .title_lines = title_lines,
     .intro_pages = {intro_page1, intro_page2, intro_page3},
-    .entry = nullptr,  // bond entry menus: with the entry dialog
+    .entry = &entry,
     .report = &series_ee_report,
 };
 

@@ -29,11 +29,6 @@ Register& reg() {
 
 size_t record_bytes() { return reg().edition->record_size; }
 
-void upper_case(char* text) {
-  for (; *text != 0; ++text)
-    if (*text >= 'a' && *text <= 'z') *text = char(*text - 'a' + 'A');
-}
-
 // A failed write-through of the index is a failed index write.
 void index_sync() {
   IndexFile& index = reg().index;
@@ -106,7 +101,7 @@ int add_bond() {
   IndexEntry entry{};
   const int serial_bytes = bond_serial_bytes(r.edition->record_size);
   std::strncpy(entry.key, r.current.serial, size_t(serial_bytes - 1));
-  upper_case(entry.key);
+  serial_upper_case(entry.key);
   entry.record_pos = int32_t(end);
   if (index_insert(&entry, &r.index) != 1) return 0;
 
@@ -130,6 +125,7 @@ int read_bond(int32_t position) {
 }
 
 int sync_bond_files() {
+  if (!reg().index_open) return 0;
   const bool data = record_file_sync(&reg().data);
   index_sync();
   return data ? 1 : 0;

@@ -12,13 +12,12 @@
 #include <vector>
 
 #include "edition_ee/edition_series_ee.h"
-#include "index/index_check.h"
 #include "platform/script_host.h"
-#include "shell/scratch_dir_testing.h"
+#include "shell/dialog_testing.h"
 
 namespace {
 
-using Entries = std::vector<std::pair<std::string, int32_t>>;
+using Entries = IndexEntries;
 
 const Edition* run_edition = nullptr;
 
@@ -33,32 +32,6 @@ int open_register(const Edition& edition) {
   pc_script_start(pc_config_vga(), "");
   index_set_fatal_exit(fatal_exit);
   return pc_script_run([] { open_bond_file(*run_edition); });
-}
-
-void set_bond(const char* serial, const char* face, const char* year,
-              const char* month) {
-  BondRecord& b = current_bond();
-  std::strcpy(b.serial, serial);
-  std::strcpy(b.face_value, face);
-  std::strcpy(b.issue_year, year);
-  std::strcpy(b.issue_month, month);
-}
-
-Entries index_entries() {
-  Entries out;
-  IndexEntry e{};
-  index_first(&bond_index());
-  while (index_next(&e, &bond_index()) == 1)
-    out.emplace_back(e.key, e.record_pos);
-  return out;
-}
-
-// The index as it is on the disk now, without closing it.
-void expect_index_on_disk(const char* name, long entries) {
-  std::string why;
-  IndexShape shape{};
-  EXPECT_TRUE(index_check(name, &why, false, &shape)) << why;
-  EXPECT_EQ(shape.entries, entries);
 }
 
 std::vector<uint8_t> record(const char* serial, int serial_bytes,

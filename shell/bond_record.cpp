@@ -27,6 +27,11 @@ void field_texts(const BondRecord& r, const char* out[4]) {
 
 }  // namespace
 
+void serial_upper_case(char* serial) {
+  for (; *serial != 0; ++serial)
+    if (*serial >= 'a' && *serial <= 'z') *serial = char(*serial - 'a' + 'A');
+}
+
 void bond_record_encode(const BondRecord& record, int record_size,
                         uint8_t* out) {
   Field fields[4];

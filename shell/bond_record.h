@@ -34,6 +34,10 @@ constexpr int bond_serial_bytes(int record_size) {
   return record_size - (BOND_FACE_BYTES + BOND_YEAR_BYTES + BOND_MONTH_BYTES);
 }
 
+// Serial numbers are kept and looked up in upper case: a to z become A to Z,
+// nothing else changes.
+void serial_upper_case(char* serial);
+
 // Writes the record_size bytes of record to out; every byte after a field's
 // zero byte is zero.
 void bond_record_encode(const BondRecord& record, int record_size,

@@ -1,5 +1,6 @@
 // The Series E edition: the kopra program.
 #include "shell/edition.h"
+#include "shell/entry_description.h"
 #include "valuation/series_e_report.h"
 
 namespace {
@@ -58,6 +59,50 @@ constexpr ScreenLine intro_page3[] = {
     {15, 6, "All suggestions and orders are welcome."},
 };
 
+constexpr ScreenLine face_value_lines[] = {
+    {2, 2, "1)  $25           6)  $500"},
+    {4, 2, "2)  $50           7)  $1000"},
+    {6, 2, "3)  $75           8)  $5000"},
+    {8, 2, "4)  $100          9)  $10000"},
+    {10, 2, "5)  $200"},
+};
+
+constexpr MenuChoice face_values[] = {
+    {'1', "25"},  {'2', "50"},   {'3', "75"},   {'4', "100"},   {'5', "200"},
+    {'6', "500"}, {'7', "1000"}, {'8', "5000"}, {'9', "10000"},
+};
+
+constexpr ScreenLine issue_year_lines[] = {
+    {2, 2, "0)  1941     A)  1951     K)  1961     U)  1971 "},
+    {3, 2, "1)  1942     B)  1952     L)  1962     V)  1972 "},
+    {4, 2, "2)  1943     C)  1953     M)  1963     W)  1973 "},
+    {5, 2, "3)  1944     D)  1954     N)  1964     X)  1974 "},
+    {6, 2, "4)  1945     E)  1955     O)  1965     Y)  1975 "},
+    {7, 2, "5)  1946     F)  1956     P)  1966     Z)  1976 "},
+    {8, 2, "6)  1947     G)  1957     Q)  1967     !)  1977 "},
+    {9, 2, "7)  1948     H)  1958     R)  1968     @)  1978 "},
+    {10, 2, "8)  1949     I)  1959     S)  1969     #)  1979 "},
+    {11, 2, "9)  1950     J)  1960     T)  1970     $)  1980 "},
+};
+
+// Key 0 is 1941, Z is 1976, $ is 1980.
+constexpr MenuChoice issue_years[] = {
+    {'0', "41"}, {'1', "42"}, {'2', "43"}, {'3', "44"}, {'4', "45"},
+    {'5', "46"}, {'6', "47"}, {'7', "48"}, {'8', "49"}, {'9', "50"},
+    {'A', "51"}, {'B', "52"}, {'C', "53"}, {'D', "54"}, {'E', "55"},
+    {'F', "56"}, {'G', "57"}, {'H', "58"}, {'I', "59"}, {'J', "60"},
+    {'K', "61"}, {'L', "62"}, {'M', "63"}, {'N', "64"}, {'O', "65"},
+    {'P', "66"}, {'Q', "67"}, {'R', "68"}, {'S', "69"}, {'T', "70"},
+    {'U', "71"}, {'V', "72"}, {'W', "73"}, {'X', "74"}, {'Y', "75"},
+    {'Z', "76"}, {'!', "77"}, {'@', "78"}, {'#', "79"}, {'$', "80"},
+};
+
+constexpr EntryDescription entry = {
+    .face_value = {12, 45, face_value_lines, face_values},
+    .issue_year = {14, 52, issue_year_lines, issue_years},
+    .month_width = 40,
+};
+
 constexpr Edition series_e = {
     .program_name = "kopra",
     .printer_file = "kopra.prn",
@@ -70,7 +115,7 @@ constexpr Edition series_e = {
     .serial_max = 12,
     .title_lines = title_lines,
     .intro_pages = {intro_page1, intro_page2, intro_page3},
-    .entry = nullptr,  // bond entry menus: with the entry dialog
+    .entry = &entry,
     .report = &series_e_report,
 };
 

@@ -51,14 +51,16 @@ struct ExpectedScreen {
   void prompt() { text(rows, cols - 19, "press any key ...", 0, true); }
 
   // A shell window: double-line frame in 0x13, inside blank in 0x1F, the
-  // title centred in the top edge in 0x1E, the shadow of two columns on the
-  // right and one row below in blanks of 0x00; then its lines, window
-  // relative, col 0 centred.
+  // title centred in the top edge in 0x1E, the shadow (unless shadow is
+  // false) of two columns on the right and one row below in blanks of 0x00;
+  // then its lines, window relative, col 0 centred.
   void window(int row, int col, int height, int width, const char* title,
-              std::span<const ScreenLine> lines = {}) {
+              std::span<const ScreenLine> lines = {}, bool shadow = true) {
     const int bottom = row + height - 1, right = col + width - 1;
-    fill(row + 1, right + 1, height - 1, 2, 0x20, 0x00);
-    fill(bottom + 1, col + 2, 1, width, 0x20, 0x00);
+    if (shadow) {
+      fill(row + 1, right + 1, height - 1, 2, 0x20, 0x00);
+      fill(bottom + 1, col + 2, 1, width, 0x20, 0x00);
+    }
     fill(row, col, height, width, 0x20, 0x1F);
     for (int c = col + 1; c < right; ++c) {
       at(row, c) = {0xCD, 0x13};

@@ -9,5 +9,7 @@
 #include <cstdint>
 
 int menu_read_key();
+// As menu_read_key, without echo: the dialogs' menus and questions.
+int menu_read_key_quiet();
 uint8_t menu_last_key();
 void menu_set_last_key(uint8_t key);

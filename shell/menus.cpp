@@ -1,6 +1,8 @@
 #include "shell/menus.h"
 
 #include "platform/key_codes.h"
+#include "shell/bond_entry.h"
+#include "shell/bond_update.h"
 #include "shell/menu_key.h"
 #include "shell/shell.h"
 #include "shell/shell_window.h"
@@ -41,9 +43,13 @@ void entry_menu(const Edition&) {
     int key = menu_read_key();
     menu_set_last_key(uint8_t(key));
     win_close();
-    if (key == KEY_ESC) return;
-    // B, X and U (entering, deleting and updating a bond) act here once
-    // their dialogs exist; until then, like any other key, they redraw.
+    switch (key) {
+      case KEY_ESC: return;
+      case 'B': bond_entry(); break;
+      case 'X': delete_bond(); break;
+      case 'U': update_bond(); break;
+      default: break;
+    }
   }
 }
 
@@ -59,7 +65,7 @@ void reports_menu(const Edition&) {
   scr_print_at(12, 34, SHELL_NOTICE_ATTR, "THINKING");
   switch (key) {
     case 'A':
-      win_clear();
+      shell_clear();
       report_single_bond();
       break;
     case 'B':
@@ -72,5 +78,5 @@ void reports_menu(const Edition&) {
     default: break;
   }
   // No window is open: this clears the whole base screen.
-  win_clear();
+  shell_clear();
 }

@@ -3,8 +3,7 @@
 // single-bond report, B the sort pass and the all-bonds report.
 //
 // "THINKING" is drawn and cleared without a key wait between, so the screen
-// is caught at each win_clear: the test binary links with win_clear wrapped
-// (see CMakeLists.txt).
+// is caught just before each clear of the shell.
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -18,10 +17,9 @@
 #include "shell/bond_file.h"
 #include "shell/menus.h"
 #include "shell/scratch_dir_testing.h"
+#include "shell/shell_window.h"
 #include "shell/title_screen.h"
 #include "windows/window.h"
-
-extern "C" void __real__Z9win_clearv();
 
 namespace {
 
@@ -32,19 +30,14 @@ struct Caught {
 };
 std::vector<Caught> caught;
 
-}  // namespace
-
-extern "C" void __wrap__Z9win_clearv() {
+void catch_screen() {
   Caught c{"", true, win_count()};
   for (int col = 34; col < 42; ++col) {
     c.text += char(pc_screen_char(12, col));
     c.notice_attr = c.notice_attr && pc_screen_attr(12, col) == 0xF4;
   }
   caught.push_back(c);
-  __real__Z9win_clearv();
 }
-
-namespace {
 
 void run_menus() {
   pc_on_quit([](int) {});
@@ -63,7 +56,9 @@ struct ReportsMenu : testing::Test {
   void run(const std::string& keys) {
     pc_script_start(pc_config_vga(), keys);
     caught.clear();
+    shell_set_clear_watcher(catch_screen);
     pc_script_run(run_menus);
+    shell_set_clear_watcher(nullptr);
   }
 };
 

@@ -9,14 +9,29 @@
 
 #include "edition_ee/edition_series_ee.h"
 #include "platform/script_host.h"
+#include "shell/bond_file.h"
 #include "shell/expected_screen.h"
 #include "shell/menu_key.h"
+#include "shell/scratch_dir_testing.h"
 #include "shell/title_screen.h"
 #include "windows/window.h"
 
 namespace {
 
-enum class Shown { Title, Main, Intro1, Intro2, Intro3, Entry, Reports };
+enum class Shown {
+  Title,
+  Main,
+  Intro1,
+  Intro2,
+  Intro3,
+  Entry,
+  EntryNoCursor,          // after a screen that set WIN_NO_CURSOR and a shadow
+  EntryNoCursorNoShadow,  // after one that set WIN_NO_CURSOR alone
+  Reports,
+  BondEntry,
+  Delete,
+  Update,
+};
 
 struct NavCase {
   const char* name;
@@ -50,11 +65,18 @@ constexpr ScreenLine reports_lines[] = {
     {6, 4, "ESC  (Quit)"},
 };
 
+constexpr ScreenLine bond_entry_lines[] = {
+    {2, 2, "Enter Bond Serial Number: "},
+    {6, 0, "    ENTER key to exit "},
+};
+constexpr ScreenLine serial_prompt[] = {{2, 2, "Enter Bond Serial Number: "}};
+
 const Edition* run_edition = nullptr;
 
 void run_shell_screens() {
   pc_on_quit([](int) {});  // leave the screen as it was at end of input
   vid_detect();
+  open_bond_file(*run_edition);
   title_screen(*run_edition);
   main_menu(*run_edition);
 }
@@ -73,16 +95,32 @@ ExpectedScreen expected(const NavCase& c) {
                ed.intro_pages[int(c.shown) - int(Shown::Intro1)]);
       break;
     case Shown::Entry:
-      s.window(5, 14, 11, 42, " Savings Bond Entry ", entry_lines);
+    case Shown::EntryNoCursor:
+    case Shown::EntryNoCursorNoShadow:
+      s.window(5, 14, 11, 42, " Savings Bond Entry ", entry_lines,
+               c.shown != Shown::EntryNoCursorNoShadow);
       break;
     case Shown::Reports:
       s.window(5, 14, 10, 47, " Reports ", reports_lines);
+      break;
+    case Shown::BondEntry:
+      s.window(5, 19, 11, 45, " Savings Bond Entry ", bond_entry_lines, false);
+      break;
+    case Shown::Delete:
+      s.window(6, 17, 5, 44, " Delete a Bond ", serial_prompt);
+      break;
+    case Shown::Update:
+      s.window(5, 14, 5, 44, " Update a Bond ", serial_prompt);
       break;
   }
   return s;
 }
 
-class Navigation : public testing::TestWithParam<NavCase> {};
+class Navigation : public testing::TestWithParam<NavCase> {
+ protected:
+  ScratchDir scratch;
+  void TearDown() override { close_bond_file(); }
+};
 
 TEST_P(Navigation, LandsOnScreen) {
   const NavCase& c = GetParam();
@@ -93,7 +131,10 @@ TEST_P(Navigation, LandsOnScreen) {
   expect_screen(expected(c));
 
   const uint16_t shape = pc_peekw(BDA_SEG, BDA_CURSOR_SHAPE);
-  const bool hidden = c.shown == Shown::Title || c.shown == Shown::Reports;
+  const bool hidden = c.shown == Shown::Title || c.shown == Shown::Reports ||
+                      c.shown == Shown::BondEntry || c.shown == Shown::Update ||
+                      c.shown == Shown::EntryNoCursor ||
+                      c.shown == Shown::EntryNoCursorNoShadow;
   EXPECT_EQ((shape & 0x2000) != 0, hidden) << "cursor shape " << shape;
   if (c.shown == Shown::Main) {
     // Just after "ESC (Quit)": row 13, column 54.
@@ -131,13 +172,20 @@ const NavCase nav_cases[] = {
     {"entry_upper", " S", Shown::Entry, true},
     {"entry_lower", " s", Shown::Entry, true},
     {"entry_50_rows", " s", Shown::Entry, true, 0, 50},
-    {"entry_b", " sb", Shown::Entry, true, 'B'},
-    {"entry_B", " sB", Shown::Entry, true, 'B'},
-    {"entry_x", " sx", Shown::Entry, true, 'X'},
-    {"entry_u", " su", Shown::Entry, true, 'U'},
+    {"entry_b", " sb", Shown::BondEntry, true, 'B'},
+    {"entry_B", " sB", Shown::BondEntry, true, 'B'},
+    {"entry_x", " sx", Shown::Delete, true, 'X'},
+    {"entry_X", " sX", Shown::Delete, true, 'X'},
+    {"entry_u", " su", Shown::Update, true, 'U'},
+    {"entry_U", " sU", Shown::Update, true, 'U'},
+    {"entry_after_bond_entry", " sb\r", Shown::EntryNoCursorNoShadow, true,
+     'B'},
+    {"entry_after_delete", " sxNONE\r ", Shown::Entry, false, 'X'},
+    {"entry_after_update", " suNONE\r ", Shown::EntryNoCursor, false, 'U'},
     {"entry_unlisted", " s7", Shown::Entry, true, '7'},
     {"entry_extended", " s" + ext(SCAN_PGUP), Shown::Entry, true, 0},
-    {"entry_several_then_esc", " sbxuz" + esc, Shown::Main, true, 27},
+    {"entry_several_then_esc", " sb\rxNONE\r uNONE\r z" + esc, Shown::Main,
+     false, 27},
     {"entry_esc", " s" + esc, Shown::Main, true, 27},
     {"reports_upper", " R", Shown::Reports, true},
     {"reports_lower", " r", Shown::Reports, true},

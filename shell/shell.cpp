@@ -5,16 +5,30 @@
 #include "shell/bond_file.h"
 #include "shell/menus.h"
 #include "shell/title_screen.h"
+#include "windows/fatal.h"
 #include "windows/window.h"
 
+namespace {
+
+// Every change is written through as it is made; this covers whatever the
+// index still holds when a window fault ends the program.
+void write_back_on_fatal() { sync_bond_files(); }
+
+}  // namespace
+
 void shell_main(const Edition& edition) {
+  shell_start(edition);
+  title_screen(edition);
+  main_menu(edition);
+}
+
+void shell_start(const Edition& edition) {
   pc_printer_name(edition.printer_file);
   pc_on_quit(shell_quit);
   index_set_fatal_exit(shell_index_fatal);
+  win_set_fatal_hook(write_back_on_fatal);
   vid_detect();
   open_bond_file(edition);
-  title_screen(edition);
-  main_menu(edition);
 }
 
 void shell_quit(int status) {

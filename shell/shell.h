@@ -10,6 +10,9 @@
 #include "shell/edition.h"
 
 [[noreturn]] void shell_main(const Edition& edition);
+// The start-up before the title screen: the ways out, display detection and
+// the bond files.
+void shell_start(const Edition& edition);
 [[noreturn]] void shell_quit(int status);
 // A fatal line of the index library: shown after the terminal is restored,
 // exit status 1, nothing written back.

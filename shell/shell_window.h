@@ -18,3 +18,13 @@ constexpr uint16_t SHELL_BORDER = 2;  // double lines
 // centred in the top edge (none when title is null).
 void shell_window_open(uint16_t row, uint16_t col, uint16_t height,
                        uint16_t width, uint16_t id, const char* title);
+
+// A label centred on a window row, and the text right after it in the
+// colours already there (only the label is centred).
+void shell_print_field(int row, const char* label, const char* text);
+
+// win_clear for the shell's screens. A test may watch the screen just
+// before each clear: notices that a clear removes with no key wait between
+// are seen only there. nullptr: no watcher.
+void shell_clear();
+void shell_set_clear_watcher(void (*watcher)());

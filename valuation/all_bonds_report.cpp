@@ -85,7 +85,7 @@ void report_all_bonds() {
   int16_t page_lines = 0;
 
   const char key = select_redemption_month(d);
-  win_clear();
+  shell_clear();
   if (!redemption_month_valid(key)) return;
   win_set_options(WIN_NO_CURSOR | WIN_SHADOW_RIGHT);
   const char mode = report_select_output(
@@ -116,7 +116,7 @@ void report_all_bonds() {
     if (++screen_line > SCREEN_PAGE_LAST_LINE) {
       if (mode == REPORT_SCREEN) {
         press_any_key();
-        win_clear();
+        shell_clear();
       }
       screen_line = -1;
     }

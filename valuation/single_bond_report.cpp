@@ -52,5 +52,5 @@ void report_single_bond() {
     press_any_key();
     win_close();
   }
-  win_clear();
+  shell_clear();
 }

@@ -11,6 +11,8 @@
 
 namespace {
 
+void (*fatal_hook)() = nullptr;
+
 const char* first_line(int8_t code) {
   switch (code) {
     case 1: return "Not enough Heap space!";
@@ -62,5 +64,12 @@ void win_fatal(int8_t code) {
   const std::string message =
       std::string(first) + "\n" + second + "\n" + halted + "\n";
   pc_exit_message(message.c_str());
+  // Once only: a hook that fails in turn ends the program on its own.
+  if (void (*hook)() = fatal_hook) {
+    fatal_hook = nullptr;
+    hook();
+  }
   pc_exit(1);
 }
+
+void win_set_fatal_hook(void (*hook)()) { fatal_hook = hook; }

@@ -13,3 +13,7 @@
 #include <cstdint>
 
 [[noreturn]] void win_fatal(int8_t code);
+
+// Called by win_fatal once, after the box is shown and before the program
+// ends: the program's last chance to put its files in order. nullptr: none.
+void win_set_fatal_hook(void (*hook)());

@@ -1,0 +1,166 @@
+// Deleting and updating bonds: the lookup by serial number, the notices in
+// their cells and colours, what the files hold afterwards, and that a
+// change that cannot be made leaves the old bond in the register.
+#include "shell/bond_update.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+
+#include "shell/dialog_testing.h"
+
+namespace {
+
+const std::string esc(1, '\x1b');
+
+// count cells from row, col in attr.
+bool cells_in(int row, int col, int count, uint8_t attr) {
+  for (int c = col; c < col + count; ++c)
+    if (pc_screen_attr(row, c) != attr) return false;
+  return true;
+}
+
+void expect_not_in_index() {
+  EXPECT_EQ(screen_text(13, 17, 37), "This Serial Number not in index file!");
+  EXPECT_TRUE(cells_in(13, 17, 37, 0xF4));
+}
+
+using BondUpdate = DialogTest;
+
+TEST_F(BondUpdate, DeleteRemovesTheEntryOnly) {
+  add_test_bond("A1", "25", "41", "1");
+  add_test_bond("B2", "50", "42", "2");
+  run("a1\r", delete_bond);  // lower case finds it
+  EXPECT_EQ(screen_text(15, 30, 13), "Bond Deleted!");
+  EXPECT_TRUE(cells_in(15, 30, 13, 0xF0));
+  EXPECT_EQ(index_entries(), (IndexEntries{{"B2", 25}}));
+  expect_index_on_disk("kopra.idx", 1);
+  EXPECT_EQ(file_size("kopra.dat"), 50);
+
+  // The key ends the screen, and with it the notice.
+  EXPECT_EQ(run("A1\r ", delete_bond), -1);
+  EXPECT_EQ(win_count(), 0);
+  EXPECT_EQ(screen_text(13, 17, 37), std::string(37, ' '));
+}
+
+TEST_F(BondUpdate, SerialNotInTheIndexChangesNothing) {
+  add_test_bond("ABCDEFGHIJKL", "25", "41", "1");
+  const std::string typed[] = {"ZZ\r", "\r", "ABCDEFGHIJKLM\r",
+                               "ABCDEFGHIJK\r"};
+  for (void (*screen)() : {delete_bond, update_bond}) {
+    for (const std::string& keys : typed) {
+      SCOPED_TRACE(keys);
+      run(keys, screen);
+      expect_not_in_index();
+      EXPECT_EQ(index_entries(), (IndexEntries{{"ABCDEFGHIJKL", 0}}));
+      EXPECT_EQ(file_size("kopra.dat"), 25);
+    }
+  }
+}
+
+TEST_F(BondUpdate, ConfirmedTwiceAppendsOneRecordUnderTheSerial) {
+  add_test_bond("A1", "25", "41", "1");
+  add_test_bond("B2", "50", "42", "2");
+  run("A1\r", update_bond);
+  // The stored bond, each value right after its label.
+  EXPECT_NE(pc_screen_row_text(7).find("1. Serial Number= A1"),
+            std::string::npos);
+  EXPECT_NE(pc_screen_row_text(9).find("2. Value = 25 "), std::string::npos);
+  EXPECT_NE(pc_screen_row_text(11).find("3. Year = 41 "), std::string::npos);
+  EXPECT_NE(pc_screen_row_text(13).find("5. Month = 1 "), std::string::npos);
+  EXPECT_TRUE(screen_shows("Is this the record? (Y or N)"));
+
+  EXPECT_EQ(run("A1\ry5zcy ", update_bond), -1);
+  EXPECT_EQ(win_count(), 0);
+  EXPECT_EQ(file_size("kopra.dat"), 75);
+  EXPECT_EQ(index_entries(), (IndexEntries{{"A1", 50}, {"B2", 25}}));
+  expect_index_on_disk("kopra.idx", 2);
+  ASSERT_EQ(read_bond(50), 1);
+  EXPECT_STREQ(current_bond().serial, "A1");
+  EXPECT_STREQ(current_bond().face_value, "200");
+  EXPECT_STREQ(current_bond().issue_year, "76");
+  EXPECT_STREQ(current_bond().issue_month, "12");
+}
+
+TEST_F(BondUpdate, RefusedOnEitherScreenChangesNothing) {
+  add_test_bond("A1", "25", "41", "1");
+  struct Refusal {
+    std::string keys;
+    const char* shown;
+  };
+  const Refusal refusals[] = {
+      {"A1\rn", "Record not adjusted"},
+      {"A1\rN", "Record not adjusted"},
+      {"A1\r" + esc, "Record not adjusted"},
+      {"A1\r5", "Record not adjusted"},
+      {"A1\ry111n", "Record not added to file!"},
+      {"A1\ry111" + esc, "Record not added to file!"},
+  };
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.shown);
+    run(r.keys, update_bond);
+    EXPECT_TRUE(screen_shows(r.shown));
+    EXPECT_EQ(file_size("kopra.dat"), 25);
+    EXPECT_EQ(index_entries(), (IndexEntries{{"A1", 0}}));
+  }
+}
+
+TEST_F(BondUpdate, TwoBondsUnderOneSerialTheLastAddedFirst) {
+  add_test_bond("A1", "25", "41", "1");
+  add_test_bond("A1", "50", "42", "2");
+  run("A1\r", update_bond);
+  EXPECT_TRUE(screen_shows("2. Value = 50 "));
+  run("A1\r ", delete_bond);
+  EXPECT_EQ(index_entries(), (IndexEntries{{"A1", 0}}));
+  run("A1\r", update_bond);
+  EXPECT_TRUE(screen_shows("2. Value = 25 "));
+}
+
+TEST_F(BondUpdate, RecordNotThereWholeIsNotAdjusted) {
+  add_test_bond("A1", "25", "41", "1");
+  add_test_bond("B2", "50", "42", "2");
+  close_bond_file();
+  std::vector<uint8_t> data = file_bytes("kopra.dat");
+  data.resize(40);  // B2's record cut short
+  write_file("kopra.dat", data);
+  open_bond_file(edition());
+  set_bond("KEEP", "75", "43", "3");
+
+  run("B2\r", update_bond);
+  EXPECT_TRUE(screen_shows("Record not adjusted"));
+  EXPECT_FALSE(screen_shows("Serial Number="));
+  EXPECT_EQ(run("B2\ryy", update_bond), -1);  // a Y too many: nothing takes it
+  EXPECT_EQ(pc_script_keys_left(), 1u);
+  EXPECT_STREQ(current_bond().serial, "KEEP");
+  EXPECT_EQ(index_entries(), (IndexEntries{{"A1", 0}, {"B2", 25}}));
+  EXPECT_EQ(file_size("kopra.dat"), 40);
+}
+
+TEST_F(BondUpdate, StoreThatFailsKeepsTheOldBond) {
+  // The index (1030 bytes) stays below the limit, the next record crosses.
+  const long limit = 1040;
+  char serial[16];
+  int count = 0;
+  while ((count + 1) * 25 <= limit) {
+    std::snprintf(serial, sizeof serial, "S%d", count++);
+    add_test_bond(serial, "25", "41", "1");
+  }
+  const IndexEntries before = index_entries();
+  rlimit old_limit;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  rlimit low = old_limit;
+  low.rlim_cur = rlim_t(limit);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &low), 0);
+  run("S3\ry111y", update_bond);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old_limit), 0);
+
+  EXPECT_TRUE(screen_shows("Record not added to file!"));
+  EXPECT_EQ(index_entries(), before);
+  expect_index_on_disk("kopra.idx", count);
+  EXPECT_EQ(file_size("kopra.dat"), count * 25);
+  run("S3\r", update_bond);
+  EXPECT_TRUE(screen_shows("1. Serial Number= S3"));
+}
+
+}  // namespace
