@@ -67,13 +67,25 @@ report() {
   key "$2"
 }
 
+# output QUESTION KEY: answers " Select Output "; for the printer also the
+# warning, and then waits for the main menu.
+output() {
+  wait_for "$1"
+  key "$2"
+  [ "$2" = p ] || return 0
+  wait_for "MAKE SURE PRINTER IS ON AND PAPER IS LINED UP!"
+  key Space
+  wait_for "BOND ANALYSIS AND VALUATION"
+}
+single="Output to screen or printer? (S,P)"
+all="Output to screen, printer or ascii file? (S,P,A)"
+
 # Single bond on the screen: its line and its counter.
 report a 1
 wait_for "Enter Bond Serial Number: "
 key -l q1234567e
 key Enter
-wait_for "Output to screen or printer? (S,P)"
-key s
+output "$single" s
 wait_for "press any key ..."
 expect_in_row 2 " Serial     Face    Year   Month   Current   Interest  Percent"
 expect_in_row 6 "   1 ║ Q1234567E     100     1970    JUN    323.88    248.88    331.84"
@@ -86,16 +98,11 @@ report a 1
 wait_for "Enter Bond Serial Number: "
 key -l A1
 key Enter
-wait_for "Output to screen or printer? (S,P)"
-key p
-wait_for "MAKE SURE PRINTER IS ON AND PAPER IS LINED UP!"
-key Space
-wait_for "BOND ANALYSIS AND VALUATION"
+output "$single" p
 
 # All bonds on the screen, oldest first, with the totals.
 report b 1
-wait_for "Output to screen, printer or ascii file? (S,P,A)"
-key s
+output "$all" s
 wait_for "press any key ..."
 expect_in_row 5 "   1 ║ A1            25      1941    MAY    90.59     71.84     383.15"
 expect_in_row 6 "   2 ║ Q1234567E     100     1970    JUN    323.88    248.88    331.84"
@@ -105,14 +112,9 @@ wait_for "BOND ANALYSIS AND VALUATION"
 
 # All bonds on the printer, then into the text file.
 report b 1
-wait_for "Output to screen, printer or ascii file? (S,P,A)"
-key p
-wait_for "MAKE SURE PRINTER IS ON AND PAPER IS LINED UP!"
-key Space
-wait_for "BOND ANALYSIS AND VALUATION"
+output "$all" p
 report b 1
-wait_for "Output to screen, printer or ascii file? (S,P,A)"
-key a
+output "$all" a
 wait_for "BOND ANALYSIS AND VALUATION"
 
 key Escape
