@@ -1,6 +1,7 @@
 // The Series EE edition: the mirtle program.
 #include "edition_ee/edition_series_ee.h"
 
+#include "edition_ee/series_ee_report.h"
 #include "shell/entry_description.h"
 
 namespace {
@@ -106,7 +107,7 @@ constexpr Edition series_ee = {
     .title_lines = title_lines,
     .intro_pages = {intro_page1, intro_page2, intro_page3},
     .entry = &entry,
-    .report = nullptr,  // valuation and reports: with the reports
+    .report = &series_ee_report,
 };
 
 }  // namespace

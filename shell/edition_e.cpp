@@ -1,6 +1,7 @@
 // The Series E edition: the kopra program.
 #include "shell/edition.h"
 #include "shell/entry_description.h"
+#include "valuation/series_e_report.h"
 
 namespace {
 
@@ -115,7 +116,7 @@ constexpr Edition series_e = {
     .title_lines = title_lines,
     .intro_pages = {intro_page1, intro_page2, intro_page3},
     .entry = &entry,
-    .report = nullptr,  // valuation and reports: with the reports
+    .report = &series_e_report,
 };
 
 }  // namespace

@@ -7,6 +7,9 @@
 #include "shell/shell.h"
 #include "shell/shell_window.h"
 #include "shell/title_screen.h"
+#include "valuation/all_bonds_report.h"
+#include "valuation/single_bond_report.h"
+#include "valuation/sort_pass.h"
 #include "windows/window.h"
 
 void main_menu(const Edition& edition) {
@@ -60,8 +63,20 @@ void reports_menu(const Edition&) {
   menu_set_last_key(uint8_t(key));
   win_close();
   scr_print_at(12, 34, SHELL_NOTICE_ATTR, "THINKING");
-  // A (a clear, then the single-bond report) and B (the sort pass, the
-  // all-bonds report, closing the sort index) act here once they exist.
+  switch (key) {
+    case 'A':
+      shell_clear();
+      report_single_bond();
+      break;
+    case 'B':
+      // A sort data file that could not be written leaves nothing to
+      // report.
+      if (sort_copy_records() == 1 && sort_build_index() == 1)
+        report_all_bonds();
+      sort_close_index();
+      break;
+    default: break;
+  }
   // No window is open: this clears the whole base screen.
   shell_clear();
 }

@@ -1,0 +1,56 @@
+#include "valuation/single_bond_report.h"
+
+#include <cstring>
+
+#include "shell/bond_file.h"
+#include "shell/press_any_key.h"
+#include "shell/read_line.h"
+#include "shell/shell_window.h"
+#include "valuation/redemption_month.h"
+#include "valuation/report_line.h"
+#include "windows/window.h"
+
+namespace {
+
+// The printed page: 10 title lines, the bond's line, then these newlines.
+constexpr int PAGE_TAIL_NEWLINES = 55;
+
+void read_serial(IndexEntry* entry) {
+  shell_window_open(5, 14, 5, 44, 32, " Bond Interest Report ");
+  win_print_at(2, 2, "Enter Bond Serial Number: ");
+  scr_cursor_to_output();
+  read_line(entry->key, INDEX_KEY_MAX);
+  for (char* c = entry->key; *c; ++c)
+    if (*c >= 'a' && *c <= 'z') *c = static_cast<char>(*c - 'a' + 'A');
+  win_close();
+}
+
+}  // namespace
+
+void report_single_bond() {
+  const ReportDescription& d = report_description();
+  ReportTotals totals{};
+  const char key = select_redemption_month(d);
+  if (!redemption_month_valid(key)) return;
+  win_set_options(WIN_NO_CURSOR);
+  IndexEntry entry;
+  std::memset(&entry, 0, sizeof entry);
+  read_serial(&entry);
+
+  const char mode =
+      report_select_output(44, "Output to screen or printer? (S,P) ");
+  if (mode == REPORT_PRINTER) report_header(key);
+  if (mode == REPORT_SCREEN) report_open_screen_window(7);
+
+  if (index_find(&entry, &bond_index()) == 1)
+    report_bond_line(entry, key, mode, 0, &totals, false, nullptr);
+  else
+    scr_print_at(8, 19, 0x9A, "This Serial Number not in index file!");
+
+  if (mode == REPORT_PRINTER) printer_newlines(PAGE_TAIL_NEWLINES);
+  if (mode == REPORT_SCREEN) {
+    press_any_key();
+    win_close();
+  }
+  shell_clear();
+}
