@@ -404,14 +404,18 @@ def e_class(issue):
 
 
 def e_groups():
-    """Issue month -> first month of its run of consecutive issue months of
-    one original maturity and bonus rule that stopped at the same published
-    value (an issue month without one is a run by itself)."""
-    first, prev_key, out = None, None, {}
+    """Issue month -> first month of its run: consecutive issue months of one
+    original maturity and bonus rule whose published values never fall from
+    one month to the next (a fall marks a later bond that met a lower rate
+    after 1991). An issue month without a published value is a run by
+    itself."""
+    first, out = None, {}
     for i in range(E_FIRST, E_LAST + 1):
-        key = (e_class(i), PUBLISHED_E.get(i, -i))
-        if key != prev_key:
-            first, prev_key = i, key
+        prev = PUBLISHED_E.get(i - 1)
+        here = PUBLISHED_E.get(i)
+        if (first is None or here is None or prev is None or here < prev
+                or e_class(i) != e_class(i - 1)):
+            first = i
         out[i] = first
     return out
 
@@ -457,19 +461,23 @@ def build_series_e(params, with_published=True):
                     if 0 <= m < len(E_CLASSES) and E_CLASSES[m] in level]
             level[c] = sum(near) / len(near)
 
-    # Runs that stopped at one published value accrued alike by age: where a
-    # run holds a reference row, its members take the reference figure of the
-    # same age (and bonus state), and otherwise follow the model from the
-    # run's reference figures.
+    # Bonds of one run accrued alike by age: at the same age and bonus state
+    # their values stand in the ratio of the values they stopped at (the
+    # reference rows of 1970 and 1980 do, to the cent). Where a run holds a
+    # reference row, its members take the reference figure of their age so
+    # scaled, and otherwise follow the model from the run's reference figures.
     group = e_groups()
     ties, tie_level = {}, {}
     for j in issues:
-        given = e_given_cells(j, dates[j])
-        g = group[j]
-        for k, v in given.items():
+        for k, v in e_given_cells(j, dates[j]).items():
             t = dates[j][k]
-            ties.setdefault(g, {})[(t - j, e_bonus_shown(paths[j], t))] = v
-            tie_level.setdefault(g, []).append(math.log(v / steps[j][k][1]))
+            key = (t - j, e_bonus_shown(paths[j], t))
+            ties.setdefault(group[j], {}).setdefault(key, []).append((j, v))
+            tie_level.setdefault(group[j], []).append(math.log(v / steps[j][k][1]))
+
+    def tied_value(i, key):
+        j, v = min(ties[group[i]][key], key=lambda jv: abs(jv[0] - i))
+        return v if i == j else v * PUBLISHED_E[i] / PUBLISHED_E[j]
 
     rows, source = {}, {}
     for i in issues:
@@ -489,8 +497,9 @@ def build_series_e(params, with_published=True):
             for k in range(6):
                 t = dates[i][k]
                 key = (t - i, e_bonus_shown(paths[i], t))
-                vals[k] = ties[g].get(key, c * steps[i][k][1])
-                how[k] = "tied" if key in ties[g] else "run level"
+                tied = key in ties[g]
+                vals[k] = tied_value(i, key) if tied else c * steps[i][k][1]
+                how[k] = "tied" if tied else "run level"
         if with_published and i in PUBLISHED_E:
             for k, r in enumerate(REDEMPTION):
                 if b.final <= r:
