@@ -2,15 +2,20 @@
 """Accrual model behind the compiled-in redemption tables of May to October 1991.
 
 Writes valuation/data/series_e.tsv and edition_ee/data/series_ee.tsv. The
-figures we were given (the reference figures) are held exactly; every other
-figure comes from simulating each issue month's bond by the Treasury's accrual
-rules, with the unknowns (rates before 1981, 5-year Treasury yields) estimated
-and the level of each bond's path calibrated on the reference figures.
+reference figures are held exactly, and so are the Treasury's published values
+of Series E bonds already at final maturity; every other figure comes from
+simulating each issue month's bond by the Treasury's accrual rules, with the
+unknowns (rates before 1981, 5-year Treasury yields) estimated by parameters
+shared by a rate period or an issue class, fitted on that evidence.
 How it works and what it cannot know: valuation/data/README.md.
 
-  redemption_model.py            rewrite both data files
-  redemption_model.py --check    exit 1 if the data files differ from the model
-  redemption_model.py --report   print the calibration and the fact checks
+  redemption_model.py                   rewrite both data files
+  redemption_model.py --check           exit 1 if the data files differ from the model
+  redemption_model.py --report          print the fit, the error figures and the fact checks
+  redemption_model.py --fit             fit the shared parameters afresh and print them
+  redemption_model.py --check-published FILE
+                                        hold the data files against the published
+                                        values (exit 77 when FILE is absent)
 """
 
 import math
@@ -46,18 +51,71 @@ def cents(x):
 
 
 # ---------------------------------------------------------------------------
+# The Treasury's published redemption values for June 2016, Series E, per $25
+# face, issue months May 1941 to June 1980 (1947 to 1951 are not published).
+# Every one of these bonds had stopped at final maturity by then, so each is
+# the value its bond stopped at. Issue year -> values from January (from May
+# in 1941).
+PUBLISHED_E_TEXT = {
+    1941: "90.59 91.96 91.96 91.96 91.96 91.96 92.86 94.35",
+    1942: "94.35 94.35 94.35 94.35 96.00 97.45 97.45 97.45 97.45 97.45 98.40 99.95",
+    1943: "99.95 99.95 99.95 99.95 100.91 102.48 102.48 102.48 102.48 102.48 103.48 105.09",
+    1944: "105.09 105.09 105.09 105.09 106.11 107.70 107.70 107.70 107.70 107.70 108.75 110.47",
+    1945: "110.47 110.47 110.47 110.47 111.54 113.33 113.33 113.33 113.33 113.33 114.43 117.28",
+    1946: "117.28 117.28 117.28 117.28 118.41 120.25 120.25 120.25 120.25 120.25 121.42 123.38",
+    1952: "170.66 170.66 170.66 170.66 173.38 173.78 173.78 173.78 175.46 177.69 177.66 178.14",
+    1953: "178.14 178.14 163.38 165.41 165.41 165.81 165.81 165.81 166.33 168.43 168.44 168.86",
+    1954: "168.86 168.86 170.51 172.69 172.69 173.12 173.12 173.12 174.81 177.16 177.17 177.53",
+    1955: "177.53 177.53 179.26 181.57 181.57 182.05 182.05 182.05 183.82 186.29 186.29 186.79",
+    1956: "186.79 186.79 188.59 193.83 193.83 194.29 194.29 194.29 196.19 198.48 198.47 199.56",
+    1957: "199.56 199.90 199.90 199.90 199.90 202.72 205.08 205.07 205.07 205.07 205.07 180.97",
+    1958: "183.12 183.12 183.12 183.12 183.12 184.53 186.72 186.71 186.71 186.71 186.71 189.34",
+    1959: "191.53 191.53 191.53 191.53 191.53 187.88 187.88 186.01 188.10 188.10 188.10 188.50",
+    1960: "188.50 190.17 192.36 192.36 192.36 192.69 192.69 194.52 196.78 196.79 196.79 197.18",
+    1961: "197.18 199.07 201.37 201.36 201.36 201.95 201.95 203.88 206.17 206.15 206.15 206.75",
+    1962: "206.75 208.75 210.27 210.24 210.24 210.79 210.79 212.81 214.32 214.33 214.33 215.22",
+    1963: "215.22 217.31 218.32 218.29 218.29 219.95 219.95 222.11 223.17 223.17 223.17 224.55",
+    1964: "224.55 226.71 227.79 227.77 227.77 229.29 229.29 231.52 232.61 232.61 232.61 234.11",
+    1965: "234.11 214.74 215.79 215.77 215.77 185.97 185.97 183.08 184.03 184.03 184.03 128.12",
+    1966: "128.13 128.13 121.94 121.94 122.02 123.28 123.27 123.27 123.27 123.27 124.46 125.85",
+    1967: "125.86 125.86 125.86 125.86 127.06 128.46 128.45 128.45 128.45 128.45 129.70 131.28",
+    1968: "131.28 131.28 131.28 131.28 132.57 134.16 134.14 134.14 134.14 134.14 135.44 137.28",
+    1969: "137.27 137.27 137.27 137.27 138.60 133.42 134.71 135.01 135.02 135.02 135.02 135.72",
+    1970: "137.00 137.34 137.36 137.36 137.36 138.00 139.36 139.69 139.69 139.69 139.69 140.01",
+    1971: "126.30 126.60 126.60 126.60 126.60 126.95 126.06 126.36 126.36 126.36 126.36 126.66",
+    1972: "125.88 126.17 126.19 126.19 126.19 126.54 127.77 128.05 128.05 128.05 128.05 128.33",
+    1973: "129.56 129.89 129.89 129.89 129.89 130.20 131.46 131.74 131.76 131.76 131.76 128.48",
+    1974: "128.48 128.48 128.48 128.48 129.71 130.02 130.02 130.02 130.02 130.02 131.26 131.59",
+    1975: "131.57 131.57 131.57 131.57 132.83 133.15 133.15 133.15 133.15 133.15 134.46 134.75",
+    1976: "134.76 134.76 134.76 134.76 136.04 136.34 136.32 136.32 136.32 136.32 137.65 138.04",
+    1977: "138.04 138.04 138.04 138.04 139.40 139.70 139.67 139.67 139.67 139.67 128.09 128.45",
+    1978: "128.45 128.45 108.54 108.54 106.67 106.94 106.97 106.97 106.97 106.97 107.98 108.27",
+    1979: "108.28 108.28 108.28 108.28 109.33 109.59 109.59 109.59 109.59 109.59 110.62 110.62",
+    1980: "110.62 110.62 110.62 110.62 111.75 111.75",
+}
+PUBLISHED_E = {}
+for _y, _text in PUBLISHED_E_TEXT.items():
+    for _k, _v in enumerate(_text.split()):
+        PUBLISHED_E[mi(_y, (5 if _y == 1941 else 1) + _k)] = float(_v)
+# A figure quoted for October 1948 from the same published values (that year
+# is missing above); used as a check only.
+QUOTED_OCT_1948 = 133.23
+
+
+# ---------------------------------------------------------------------------
 # Estimated market yields. Six-monthly averages of the 5-year Treasury market
 # yield, in percent, for the periods May-Oct 1982, Nov 1982-Apr 1983, ...,
-# May-Oct 1991 (period 0 begins May 1982). Our own estimates of the monthly
-# constant-maturity yields; the Treasury's exact averages are not available.
+# Nov 1992-Apr 1993 (period 0 begins May 1982). Our own estimates of the
+# monthly constant-maturity yields; the Treasury's exact averages are not
+# available. The three after October 1991 serve only to carry a path on to a
+# final maturity up to February 1993.
 FIVE_YEAR_AVG = [13.05, 10.17, 11.03, 11.71, 12.87, 11.17, 9.83, 8.26, 7.13,
-                 6.87, 8.44, 8.12, 8.65, 9.19, 8.21, 8.25, 8.46, 7.73, 7.50]
+                 6.87, 8.44, 8.12, 8.65, 9.19, 8.21, 8.25, 8.46, 7.73, 7.50,
+                 6.55, 6.00, 5.65]
 PERIOD0 = mi(1982, 5)
-# Calibrated on the June 1965 row, the one reference row whose October step
-# rests on the market yield: added to the rounded market yield of Series E
-# bonds (and of Series EE bonds issued before November 1982). It is the value
-# that brings the model's October 1991 figure nearest to the given 98.40.
-MARKET_SHIFT = 0.00225
+# The rules are known up to entries into a maturity period in February 1993;
+# a path is carried on only to a final maturity up to then.
+KNOWN_UNTIL = mi(1993, 2)
 
 
 def period_of(month):
@@ -74,34 +132,15 @@ def round_rate(rate, step_percent):
     return math.floor(rate / step + 0.5 + 1e-9) * step
 
 
-# ---------------------------------------------------------------------------
-# Estimated rates before May 1981, when the stated rules begin. Rate (percent
-# per annum) earned by a bond in an extended maturity period in a month from
-# the given date on: the rate of the new issues of the time, which the
-# Treasury extended to outstanding bonds. Original maturity periods earn the
-# rate that takes the purchase price to face value at original maturity.
-E_EXTENSION_RATES = [
-    (mi(1941, 5), 2.90), (mi(1952, 5), 3.00), (mi(1957, 2), 3.25),
-    (mi(1959, 6), 3.75), (mi(1965, 12), 4.15), (mi(1969, 6), 5.00),
-    (mi(1970, 6), 5.50), (mi(1973, 12), 6.00), (mi(1980, 6), 7.00),
-    (mi(1980, 11), 7.50),
-]
 RULES_START = mi(1981, 5)       # first accrual on or after: 8.5% minimum
 MARKET_START = mi(1982, 11)     # first accrual on or after: market-based yield
 BONUS_HELD_FROM = mi(1980, 1)   # eleven-year bonus: held from first accrual on or after
-
-
-def extension_rate(month):
-    rate = E_EXTENSION_RATES[0][1]
-    for start, r in E_EXTENSION_RATES:
-        if month >= start:
-            rate = r
-    return rate / 100.0
+BONUS_CREDITED = mi(1991, 1)    # ... and credited on the first accrual on or after
 
 
 def minimum_for_period(entered):
-    """Guaranteed minimum of an extended maturity period by its entry month;
-    periods running before November 1982 (entered earlier) have 8.5%."""
+    """Guaranteed minimum of a maturity period by its entry month; periods
+    running before November 1982 (entered earlier) have 8.5%."""
     if entered < mi(1982, 11):
         return 0.085
     if entered <= mi(1986, 10):
@@ -124,82 +163,103 @@ class Bond:
         self.market_rounding = market_rounding
 
 
-def first_accrual_on_or_after(bond, month):
-    """Accrual dates fall every six months from issue (the issue month counts)."""
-    k = max(0, -((bond.issue - month) // 6))
-    return bond.issue + 6 * k
+def accrual_dates(bond):
+    """Half-year anniversaries of the issue month up to original maturity,
+    then half-years counted from original maturity, then final maturity
+    (a shorter last period steps there)."""
+    om = bond.issue + bond.original_months
+    dates = list(range(bond.issue + 6, om, 6)) + [om]
+    dates += list(range(om + 6, bond.final, 6))
+    return dates + [bond.final]
 
 
-def simulate(bond, with_market=True):
-    """Value of the bond on each of its accrual dates up to October 1991.
-    Returns {accrual date: unrounded value}; no value after final maturity.
-    Without the market yield it is the guaranteed-minimum path alone."""
+def period_starts(bond):
+    """Original maturity period, then extended periods of ten years (the last
+    cut off at final maturity)."""
+    return [bond.issue] + list(range(bond.issue + bond.original_months, bond.final, 120))
+
+
+def history_rate(month, rates):
+    """Estimated rate of an extended maturity period for a half-year that
+    begins in the given month (before May 1981)."""
+    rate = rates[0][1]
+    for start, r in rates:
+        if month >= start:
+            rate = r
+    return rate / 100.0
+
+
+class Path(dict):
+    """Accrual date -> value; bonus_at is the date a bonus was credited."""
+    bonus_at = None
+
+
+def simulate(bond, params, with_market=True, horizon=None):
+    """Value of the bond on each of its accrual dates up to horizon (default
+    October 1991). Returns {accrual date: unrounded value}. Without the market
+    yield it is the guaranteed-minimum path alone.
+    params: "rates" [(from month, percent)] and "shift" (added to the rounded
+    market yield)."""
+    horizon = R_LAST if horizon is None else horizon
     issue = bond.issue
     om_end = issue + bond.original_months
-    # Maturity periods: original, then extended periods of ten years (the last
-    # cut off at final maturity).
-    starts = [issue]
-    s = om_end
-    while s < bond.final:
-        starts.append(s)
-        s += 120
-    anchors_at = [first_accrual_on_or_after(bond, s) for s in starts]
-    rules_from = first_accrual_on_or_after(bond, RULES_START)
-    market_from = first_accrual_on_or_after(bond, MARKET_START)
-    bonus_from = first_accrual_on_or_after(bond, BONUS_HELD_FROM)
-    bonus_at = bonus_from + 132 if bond.bonus else None
+    all_dates = [issue] + accrual_dates(bond)
 
-    values = {issue: bond.purchase}
+    def first_on_or_after(month):
+        return next((t for t in all_dates if t >= month), None)
+
+    starts = period_starts(bond)
+    rules_from = first_on_or_after(RULES_START)
+    market_from = first_on_or_after(MARKET_START)
+    bonus_from = first_on_or_after(BONUS_HELD_FROM)
+    bonus_at = first_on_or_after(BONUS_CREDITED) if bond.bonus else None
+    om_rate = 2.0 * ((bond.face / bond.purchase) ** (6.0 / bond.original_months) - 1.0)
+
+    values = Path({issue: bond.purchase})
     anchor = {issue: bond.purchase}   # accrual date -> value guarantees grow from
-    bonus_credited = None             # accrual date of a credited bonus
-    om_growth = (bond.face / bond.purchase) ** (1.0 / bond.original_months)
-
-    t = issue + 6
-    last = min(bond.final, R_LAST)
-    while t <= last:
-        prev = values[t - 6]
-        if t <= rules_from:
-            # History: month by month at the original or the extension rate.
-            v = prev
-            for u in range(t - 6, t):
-                if u < om_end:
-                    v *= om_growth
-                else:
-                    v *= (1.0 + extension_rate(u) / 2.0) ** (1.0 / 6.0)
+    bonus_credited = None
+    prev_t = issue
+    for t in all_dates[1:]:
+        if t > horizon:
+            break
+        prev = values[prev_t]
+        if rules_from is None or prev_t < rules_from:
+            # History: each half-year earns the rate in force when it begins.
+            r = om_rate if prev_t < om_end else history_rate(prev_t, params["rates"])
+            v = prev * (1.0 + r / 2.0) ** ((t - prev_t) / 6.0)
         else:
-            # Guaranteed value of the period this half-year belongs to.
-            p = max(i for i, a in enumerate(anchors_at) if a < t)
+            p = max(k for k, s in enumerate(starts) if s <= prev_t)
             entered = starts[p]
             if entered < mi(1982, 11):
-                base = max(anchors_at[p], rules_from)
-                rate = 0.085 if p > 0 else max(0.085, 2.0 * (om_growth ** 6 - 1.0))
+                base = max(entered, rules_from)
+                rate = 0.085 if p > 0 else max(0.085, om_rate)
             else:
-                base = anchors_at[p]
+                base = entered
                 rate = minimum_for_period(entered)
             if bonus_credited is not None and bonus_credited > base:
                 base = bonus_credited   # the credited bonus is guaranteed too
-            guaranteed = anchor[base] * (1.0 + rate / 2.0) ** ((t - base) / 6.0)
-            v = guaranteed
-            if with_market and t >= market_from + 60:
-                n = (t - market_from) // 6
-                last_period = period_of(t - 6)
-                mean = sum(market_rate(k) for k in range(0, last_period + 1)) / (last_period + 1)
-                y = round_rate(mean, bond.market_rounding(t))
-                v = max(v, anchor[market_from] * (1.0 + (y + MARKET_SHIFT) / 2.0) ** n)
+            v = anchor[base] * (1.0 + rate / 2.0) ** ((t - base) / 6.0)
+            if with_market and market_from is not None and t >= market_from + 60:
+                n = (t - market_from) / 6.0
+                last_period = period_of(t - 6)   # the last complete period
+                mean = sum(market_rate(k) for k in range(last_period + 1)) / (last_period + 1)
+                y = round_rate(mean, bond.market_rounding(t)) + params["shift"]
+                v = max(v, anchor[market_from] * (1.0 + y / 2.0) ** n)
             v = max(v, prev)
-            if with_market and bonus_at is not None and t == bonus_at:
+            if with_market and t == bonus_at:
                 # The guaranteed minimum of the eleven years raised by 0.5%;
                 # it shows only where it beats the value the bond has.
-                minimum = simulate(bond, with_market=False)
-                per_half = (minimum[t] / minimum[bonus_from]) ** (1.0 / 22.0)
-                raised = values[bonus_from] * (per_half + 0.0025) ** 22
+                minimum = simulate(bond, params, with_market=False, horizon=t)
+                halves = (t - bonus_from) / 6.0
+                per_half = (minimum[t] / minimum[bonus_from]) ** (1.0 / halves)
+                raised = values[bonus_from] * (per_half + 0.0025) ** halves
                 if raised > v:
                     v = raised
-                    bonus_credited = t
+                    bonus_credited = values.bonus_at = t
         values[t] = v
-        if t <= rules_from or t == market_from or t in anchors_at or t == bonus_credited:
+        if t <= rules_from or t == market_from or t in starts or t == bonus_credited:
             anchor[t] = v
-        t += 6
+        prev_t = t
     return values
 
 
@@ -208,25 +268,6 @@ def value_on(values, redemption):
     before it (frozen after final maturity)."""
     t = max(d for d in values if d <= redemption)
     return t, values[t]
-
-
-# ---------------------------------------------------------------------------
-# Calibration: a factor per issue month scales the bond's whole simulated
-# path (the history we cannot know sets its level). At an issue month with a
-# reference figure the factor makes the model meet it; between such months
-# the factor is interpolated linearly in its logarithm.
-
-def interpolate(anchors, month):
-    keys = sorted(anchors)
-    if month <= keys[0]:
-        return anchors[keys[0]]
-    if month >= keys[-1]:
-        return anchors[keys[-1]]
-    for a, b in zip(keys, keys[1:]):
-        if a <= month <= b:
-            w = (month - a) / (b - a)
-            return math.exp((1 - w) * math.log(anchors[a]) + w * math.log(anchors[b]))
-    raise AssertionError
 
 
 # ---------------------------------------------------------------------------
@@ -242,7 +283,25 @@ E_1970_MAY = [83.40, 78.68, 80.59, 80.59, 80.59, 80.97, 81.77, 76.77, 79.00, 79.
 for _m, _v in enumerate(E_1970_MAY, start=1):
     E_REFERENCE.setdefault(mi(1970, _m), (_v, None))
 E_FIRST, E_LAST = mi(1941, 5), mi(1980, 6)
-E_MAX = 166.61
+E_MIN, E_MAX = 42.01, 166.61
+
+# Estimated rates of the extended maturity periods before May 1981, by the
+# month from which a half-year earns them; shared by every bond in extension
+# then. Changes take effect in June or December, or in May or November, as
+# the published values of 1941 to 1946 show: bonds of the months in between
+# stopped at one value. Fitted by --fit on the published values and the
+# reference figures (E_PARAMS), and once more without the published values of
+# the bonds already final in 1991 (E_PARAMS_LEAVE_OUT) to measure the model.
+E_RATE_MONTHS = [mi(1941, 5), mi(1952, 5), mi(1957, 6), mi(1959, 6), mi(1965, 12),
+                 mi(1969, 6), mi(1970, 6), mi(1973, 12), mi(1979, 6), mi(1980, 11)]
+E_START_RATES = [2.90, 3.00, 3.25, 3.75, 4.15, 5.00, 5.50, 6.00, 6.50, 7.00]
+FITTED_RATES = [2.9553, 2.9639, 2.9659, 2.9678, 3.5902, 4.4176, 5.4892, 6.9379, 7.1236, 7.6071]
+FITTED_SHIFT = 0.000469
+LEAVE_OUT_RATES = [2.9096, 2.9148, 2.9246, 3.0012, 3.5886, 4.5012, 5.5012, 6.9441, 7.1238, 7.3582]
+LEAVE_OUT_SHIFT = 0.00049
+E_PARAMS = {"rates": list(zip(E_RATE_MONTHS, FITTED_RATES)), "shift": FITTED_SHIFT}
+E_PARAMS_LEAVE_OUT = {"rates": list(zip(E_RATE_MONTHS, LEAVE_OUT_RATES)),
+                      "shift": LEAVE_OUT_SHIFT}
 
 
 def e_original_months(issue):
@@ -262,80 +321,253 @@ def e_bond(issue):
                 issue >= mi(1951, 1), rounding)
 
 
-def calibrated_table(issues, simulate_one, reference, extra_anchors):
-    """Rows {issue: [six values]} with the path factor fitted on the May 1991
-    reference figures; returns (rows, paths, factors, misses)."""
-    paths = {i: simulate_one(i) for i in issues}
-    anchors = dict(extra_anchors)
-    for i, (may, _) in reference.items():
-        if i in paths:
-            anchors[i] = may / value_on(paths[i], R_FIRST)[1]
-    rows, factors, misses = {}, {}, []
-    for i in issues:
-        c = interpolate(anchors, i)
-        factors[i] = c
-        vals = [cents(c * value_on(paths[i], r)[1]) for r in REDEMPTION]
-        if i in reference:
-            may, octo = reference[i]
-            if vals[0] != may:
-                misses.append((i, 1, may, vals[0]))
-            vals[0] = may
-            if octo is not None and vals[5] != octo:
-                misses.append((i, 6, octo, vals[5]))
-                # The reference wins: every table sharing the October accrual
-                # date holds the October figure.
-                t6 = value_on(paths[i], R_LAST)[0]
-                for k, r in enumerate(REDEMPTION):
-                    if value_on(paths[i], r)[0] == t6:
-                        vals[k] = octo
-        rows[i] = vals
-    return rows, paths, factors, misses
+def e_horizon(bond):
+    """Paths run to October 1991, or on to final maturity where the rules
+    are known that far."""
+    return bond.final if bond.final <= KNOWN_UNTIL else R_LAST
 
 
-def build_series_e():
+def e_end_point(issue):
+    """The published value a bond arrives at when its path can be carried
+    on to final maturity after October 1991 under known rules, else None."""
+    b = e_bond(issue)
+    if R_LAST < b.final <= KNOWN_UNTIL and issue in PUBLISHED_E:
+        return PUBLISHED_E[issue]
+    return None
+
+
+def e_evidence(with_published):
+    """(issue, month, figure, weight) the model is fitted to: the reference
+    figures, the published values of bonds final before May 1991, and the
+    published end points a path can be carried to."""
+    ev = []
+    for i, (may, octo) in sorted(E_REFERENCE.items()):
+        if E_FIRST <= i <= E_LAST:
+            ev.append((i, R_FIRST, may, 5.0))
+            if octo is not None:
+                ev.append((i, R_LAST, octo, 5.0))
+    ev.append((mi(1948, 10), mi(1988, 10), QUOTED_OCT_1948, 5.0))
+    for i, v in sorted(PUBLISHED_E.items()):
+        b = e_bond(i)
+        if (with_published and b.final < R_FIRST) or e_end_point(i) is not None:
+            ev.append((i, b.final, v, 1.0))
+    return ev
+
+
+def e_loss(params, ev):
+    paths, total = {}, 0.0
+    for i, r, v, w in ev:
+        if i not in paths:
+            b = e_bond(i)
+            paths[i] = simulate(b, params, horizon=e_horizon(b))
+        total += w * math.log(value_on(paths[i], r)[1] / v) ** 2
+    return total
+
+
+def e_fit(with_published, start=None):
+    """Coordinate search over the shared parameters from the start rates.
+    The rates may not fall from one period to the next, nor below the 2.9%
+    of the first bonds' original term: the Treasury raised them, never cut
+    them, before 1993."""
+    rates, shift = start or (list(E_START_RATES), 0.0)
+
+    def params(rs, sh):
+        return {"rates": list(zip(E_RATE_MONTHS, rs)), "shift": sh}
+
+    ev = e_evidence(with_published)
+    best = e_loss(params(rates, shift), ev)
+    step = 0.5
+    for _ in range(10):
+        for k in range(len(rates) + 1):
+            for d in (step, -step, step / 4, -step / 4):
+                rs, sh = list(rates), shift
+                if k < len(rates):
+                    rs[k] = round(rs[k] + d, 4)
+                else:
+                    sh = round(sh + d / 100.0, 6)
+                if sh < 0 or any(b < a for a, b in zip([2.9] + rs, rs)):
+                    continue
+                loss = e_loss(params(rs, sh), ev)
+                if loss < best:
+                    best, rates, shift = loss, rs, sh
+        step /= 2
+    return rates, shift, best
+
+
+# Classes of one original maturity and bonus rule, in issue order.
+E_CLASSES = [(120, False), (120, True), (116, True), (107, True), (93, True),
+             (84, True), (70, True), (60, True)]
+
+
+def e_class(issue):
+    return e_original_months(issue), issue >= mi(1951, 1)
+
+
+def e_groups():
+    """Issue month -> first month of its run: consecutive issue months of one
+    original maturity and bonus rule whose published values never fall from
+    one month to the next (a fall marks a later bond that met a lower rate
+    after 1991). An issue month without a published value is a run by
+    itself."""
+    first, out = None, {}
+    for i in range(E_FIRST, E_LAST + 1):
+        prev = PUBLISHED_E.get(i - 1)
+        here = PUBLISHED_E.get(i)
+        if (first is None or here is None or prev is None or here < prev
+                or e_class(i) != e_class(i - 1)):
+            first = i
+        out[i] = first
+    return out
+
+
+def e_bonus_shown(path, t):
+    """Whether the model's path has a bonus credited by accrual date t."""
+    return path.bonus_at is not None and t >= path.bonus_at
+
+
+def e_given_cells(i, dates):
+    """Tables whose figure the reference gives for issue month i (a figure
+    holds in every table up to the bond's next step): {table index: value}."""
+    if i not in E_REFERENCE:
+        return {}
+    may, octo = E_REFERENCE[i]
+    given = {}
+    for k in range(6):
+        if dates[k] == dates[0]:
+            given[k] = may
+        if octo is not None and dates[k] == dates[5]:
+            given[k] = octo
+    return given
+
+
+def build_series_e(params, with_published=True):
+    """Rows {issue: [six values]} for May 1941 to June 1980, and what the
+    report prints about them."""
     issues = list(range(E_FIRST, E_LAST + 1))
-    reference = {i: v for i, v in E_REFERENCE.items() if E_FIRST <= i <= E_LAST}
-    # The stated largest value is a calibration target too: the largest row
-    # is pinned to it, adding an anchor until nothing exceeds it.
-    extra = {}
-    for _ in range(40):
-        rows, paths, factors, misses = calibrated_table(
-            issues, lambda i: simulate(e_bond(i)), reference, extra)
-        top = max(issues, key=lambda i: max(rows[i]))
-        high = max(rows[top])
+    bonds = {i: e_bond(i) for i in issues}
+    paths = {i: simulate(bonds[i], params, horizon=e_horizon(bonds[i])) for i in issues}
+    steps = {i: [value_on(paths[i], r) for r in REDEMPTION] for i in issues}
+    dates = {i: [t for t, _ in steps[i]] for i in issues}
+
+    # Level of each class: the mean misfit of the model on the class's
+    # evidence; a class without evidence takes the mean of its neighbours'.
+    logs = {c: [] for c in E_CLASSES}
+    for i, r, v, _ in e_evidence(with_published):
+        logs[e_class(i)].append(math.log(v / value_on(paths[i], r)[1]))
+    level = {c: sum(x) / len(x) for c, x in logs.items() if x}
+    for n, c in enumerate(E_CLASSES):
+        if c not in level:
+            near = [level[E_CLASSES[m]] for m in (n - 1, n + 1)
+                    if 0 <= m < len(E_CLASSES) and E_CLASSES[m] in level]
+            level[c] = sum(near) / len(near)
+
+    # Bonds of one run accrued alike by age: at the same age and bonus state
+    # their values stand in the ratio of the values they stopped at (the
+    # reference rows of 1970 and 1980 do, to the cent). Where a run holds a
+    # reference row, its members take the reference figure of their age so
+    # scaled, and otherwise follow the model from the run's reference figures.
+    group = e_groups()
+    ties, tie_level = {}, {}
+    for j in issues:
+        for k, v in e_given_cells(j, dates[j]).items():
+            t = dates[j][k]
+            key = (t - j, e_bonus_shown(paths[j], t))
+            ties.setdefault(group[j], {}).setdefault(key, []).append((j, v))
+            tie_level.setdefault(group[j], []).append(math.log(v / steps[j][k][1]))
+
+    def tied_value(i, key):
+        j, v = min(ties[group[i]][key], key=lambda jv: abs(jv[0] - i))
+        return v if i == j else v * PUBLISHED_E[i] / PUBLISHED_E[j]
+
+    rows, source = {}, {}
+    for i in issues:
+        b = bonds[i]
+        c = math.exp(level[e_class(i)])
+        vals = [c * v for _, v in steps[i]]
+        how = ["model"] * 6
+        end = e_end_point(i)
+        if end is not None:
+            # Carried back from the published end point along the model's
+            # own last steps.
+            vals = [end * v / paths[i][b.final] for _, v in steps[i]]
+            how = ["end point"] * 6
+        g = group[i]
+        if g in ties:
+            c = math.exp(sum(tie_level[g]) / len(tie_level[g]))
+            for k in range(6):
+                t = dates[i][k]
+                key = (t - i, e_bonus_shown(paths[i], t))
+                tied = key in ties[g]
+                vals[k] = tied_value(i, key) if tied else c * steps[i][k][1]
+                how[k] = "tied" if tied else "run level"
+        if with_published and i in PUBLISHED_E:
+            for k, r in enumerate(REDEMPTION):
+                if b.final <= r:
+                    vals[k] = PUBLISHED_E[i]
+                    how[k] = "published"
+        for k, v in e_given_cells(i, dates[i]).items():
+            vals[k] = v
+            how[k] = "reference"
+        rows[i] = vals
+        source[i] = how
+
+    # The largest value of the tables is a reference figure without a row.
+    # The class that holds the model's largest value takes the level that
+    # makes it that figure, in every cell the model alone gives.
+    pinned = {}
+    for _ in range(20):
+        top = max(issues, key=lambda i: max(cents(v) for v in rows[i]))
+        high = max(cents(v) for v in rows[top])
         if abs(high - E_MAX) < 0.001:
             break
-        k = rows[top].index(high)
-        extra[top] = factors[top] * (E_MAX / high)
-        if top in reference:
-            raise SystemExit("largest value falls on a reference row")
+        if source[top][rows[top].index(max(rows[top]))] != "model":
+            raise SystemExit("largest value falls on a figure not modelled: %s" % name(top))
+        scale = E_MAX / max(rows[top])
+        for i in issues:
+            if e_class(i) == e_class(top):
+                for k in range(6):
+                    if source[i][k] == "model":
+                        rows[i][k] *= scale
+                        source[i][k] = "largest"
+        pinned[e_class(top)] = pinned.get(e_class(top), 1.0) * scale
     else:
         raise SystemExit("could not pin the largest value")
-    table = {}
-    for y in range(1941, 1981):
-        for m in range(1, 13):
-            i = mi(y, m)
-            table[i] = rows[min(max(i, E_FIRST), E_LAST)]
-    given = {}
-    for i, (may, octo) in E_REFERENCE.items():
-        given[i] = {0} | ({5} if octo is not None else set())
-    # the facts give January to May 1941 and July to December 1980 as repeats
-    for m in range(1, 6):
-        given[mi(1941, m)] = set(range(6))
-    for m in range(7, 13):
-        given[mi(1980, m)] = given[mi(1980, 6)] | set(range(6))
-    given[mi(1980, 6)] = set(range(6))
-    for i in (mi(1941, 12),):
-        given[i] = set(range(6))
-
-    def accrual_dates(i):
-        src = min(max(i, E_FIRST), E_LAST)
-        return [value_on(paths[src], r)[0] for r in REDEMPTION]
-
-    return table, given, accrual_dates, {"misses": misses, "anchors": extra,
-                                         "factors": factors}
+    rows = {i: [cents(v) for v in vals] for i, vals in rows.items()}
+    return rows, {"paths": paths, "dates": dates, "level": level, "source": source,
+                  "bonds": bonds, "pinned": pinned}
 
 
+def series_e_table(rows):
+    """All 480 issue months: January to April 1941 repeat May 1941, July to
+    December 1980 repeat June 1980."""
+    return {mi(y, m): rows[min(max(mi(y, m), E_FIRST), E_LAST)]
+            for y in range(1941, 1981) for m in range(1, 13)}
+
+
+def e_provenance(info):
+    """Issue month -> the source of each of its six figures: reference,
+    published or derived."""
+    out = {}
+    for i in range(mi(1941, 1), mi(1981, 1)):
+        src = info["source"][min(max(i, E_FIRST), E_LAST)]
+        kinds = [s if s in ("reference", "published") else "derived" for s in src]
+        if mi(1941, 1) <= i < E_FIRST or i > E_LAST:
+            kinds = ["reference"] * 6   # repeats of reference rows
+        out[i] = kinds
+    return out
+
+
+def e_leave_out_error():
+    """The model fitted without the published values of the bonds final
+    before May 1991, against those cells (the reference cells among them
+    excepted): (mean, max) of the error in percent, and the cell count."""
+    rows, info = build_series_e(E_PARAMS_LEAVE_OUT, with_published=False)
+    errors = []
+    for i, v in PUBLISHED_E.items():
+        for k, r in enumerate(REDEMPTION):
+            if info["bonds"][i].final <= r and info["source"][i][k] != "reference":
+                errors.append(abs(rows[i][k] / v - 1.0) * 100.0)
+    return sum(errors) / len(errors), max(errors), len(errors)
 # ---------------------------------------------------------------------------
 # Series EE
 
@@ -404,33 +636,29 @@ def schedule_yield(age, value):
 def make_schedule():
     """Yield to each age of the fixed schedule (issues from November 1986):
     exact at the ages the reference figures show, linear in between, and
-    beyond the last known age continued at the slope of a least-squares line
-    through the known yields from 17 months on."""
+    from the last known age rising linearly to the 6% the bond is guaranteed
+    from issue at five years."""
     pts = fixed_schedule_points()
     ys = {a: schedule_yield(a, v) for a, v in pts.items()}
     known = sorted(ys)
-    tail = [a for a in known if a >= 17]
-    n = len(tail)
-    mx = sum(tail) / n
-    my = sum(ys[a] for a in tail) / n
-    slope = sum((a - mx) * (ys[a] - my) for a in tail) / sum((a - mx) ** 2 for a in tail)
+    ends = dict(ys)
+    ends[60] = 0.06
 
     def y(age):
-        if age in ys:
-            return ys[age]
-        if age > known[-1]:
-            return ys[known[-1]] + slope * (age - known[-1])
-        lo = max(a for a in known if a < age)
-        hi = min(a for a in known if a > age)
+        if age in ends:
+            return ends[age]
+        lo = max(a for a in ends if a < age)
+        hi = min(a for a in ends if a > age)
         w = (age - lo) / (hi - lo)
-        return (1 - w) * ys[lo] + w * ys[hi]
+        return (1 - w) * ends[lo] + w * ends[hi]
 
-    return y, pts, slope
+    return y, pts, known[-1]
 
 
-EE_SCHEDULE, EE_SCHEDULE_POINTS, EE_SCHEDULE_SLOPE = make_schedule()
+EE_SCHEDULE, EE_SCHEDULE_POINTS, EE_SCHEDULE_LAST_KNOWN = make_schedule()
 # Bonds of November 1982 to October 1986 before five years: the same shape
-# scaled from the 6% minimum at five years to their 7.5% minimum.
+# scaled from the 6% minimum at five years to their 7.5% minimum, which they
+# meet at five years.
 EE_EARLY_SCHEDULE_SCALE = 0.075 / 0.06
 
 
@@ -469,39 +697,16 @@ def ee_early_bond(issue):
 def build_series_ee():
     issues = list(range(EE_FIRST, EE_LAST + 1))
     early = [i for i in issues if i < mi(1982, 11)]
-    later = [i for i in issues if i >= mi(1982, 11)]
     # Bonds issued before November 1982 accrue like Series E bonds of the time
-    # (path simulation); later ones by their schedule and the market yield.
-    paths = {i: simulate(ee_early_bond(i)) for i in early}
+    # (path simulation, with the Series E rates); later ones by their
+    # schedule and the market yield.
+    paths = {i: simulate(ee_early_bond(i), E_PARAMS) for i in early}
 
     def raw(i, r):
         if i in paths:
             return value_on(paths[i], r)[1]
         a = ee_step_age(i, r)
         return 0.0 if a is None else ee_from_1982_value(i, a)
-
-    anchors = {i: may / raw(i, R_FIRST) for i, (may, _) in EE_REFERENCE.items()
-               if i < mi(1986, 11)}
-    table, misses, factors = {}, [], {}
-    for i in issues:
-        c = interpolate(anchors, i) if i < mi(1986, 11) else 1.0
-        factors[i] = c
-        vals = [cents(c * raw(i, r)) for r in REDEMPTION]
-        ref = EE_REFERENCE.get(i)
-        if ref is not None:
-            may, octo = ref
-            if vals[0] != may:
-                misses.append((i, 1, may, vals[0]))
-            if octo is not None and vals[5] != octo:
-                misses.append((i, 6, octo, vals[5]))
-                step6 = ee_step_age(i, R_LAST) if i not in paths else None
-                for k, r in enumerate(REDEMPTION):
-                    same = (value_on(paths[i], r)[0] == value_on(paths[i], R_LAST)[0]
-                            if i in paths else ee_step_age(i, r) == step6)
-                    if same:
-                        vals[k] = octo
-            vals[0] = may
-        table[i] = vals
 
     def accrual_dates(i):
         out = []
@@ -513,47 +718,72 @@ def build_series_ee():
                 out.append(None if a is None else i + a)
         return out
 
-    given = {}
+    # One level per class, from its reference row: the bonds simulated like
+    # Series E (January 1980), those of November 1982 to October 1986
+    # (January 1985); the schedule of later issues meets its figures itself.
+    def ee_level_class(i):
+        return 0 if i < mi(1982, 11) else 1 if i < mi(1986, 11) else 2
+
+    logs = {0: [], 1: [], 2: []}
     for i, (may, octo) in EE_REFERENCE.items():
-        given[i] = {0} | ({5} if octo is not None else set())
+        for r, v in ((R_FIRST, may), (R_LAST, octo)):
+            if v and ee_level_class(i) < 2:
+                logs[ee_level_class(i)].append(math.log(v / raw(i, r)))
+    level = {c: math.exp(sum(x) / len(x)) if x else 1.0 for c, x in logs.items()}
+
+    table, misses, kinds = {}, [], {}
     for i in issues:
+        c = level[ee_level_class(i)]
+        vals = [cents(c * raw(i, r)) for r in REDEMPTION]
+        dates = accrual_dates(i)
+        given = set()
+        ref = EE_REFERENCE.get(i)
+        if ref is not None:
+            for k0, v in ((0, ref[0]), (5, ref[1])):
+                if v is None:
+                    continue
+                if vals[k0] != v:
+                    misses.append((i, k0 + 1, v, vals[k0]))
+                for k in range(6):
+                    if dates[k] == dates[k0]:
+                        vals[k] = v
+                        given.add(k)
         for k, r in enumerate(REDEMPTION):
             if r - i <= 6:   # zeros and the 25.52 of R minus six months
-                given.setdefault(i, set()).add(k)
-    return table, given, accrual_dates, {"misses": misses, "factors": factors,
-                                         "anchors": anchors}
-
-
+                given.add(k)
+        table[i] = vals
+        kinds[i] = ["reference" if k in given else "derived" for k in range(6)]
+    return table, kinds, {"misses": misses, "level": level}
 # ---------------------------------------------------------------------------
 # Output
 
-def provenance(i, given, accrual_dates):
-    g = given.get(i, set())
-    if not g:
-        return "derived"
-    dates = accrual_dates(i)
-    ref = set()
-    for k in range(6):
-        if k in g or any(dates[k] == dates[j] for j in g):
-            ref.add(k)
-    if len(ref) == 6:
-        return "reference"
-    return "reference:" + "".join(str(k + 1) for k in sorted(ref))
+KINDS = ("reference", "published", "derived")
 
 
-def render(title, table, given, accrual_dates):
+def provenance(kinds):
+    """Label of a row from the source of each of its six figures."""
+    if len(set(kinds)) == 1:
+        return kinds[0]
+    given = set(kinds) - {"derived"}
+    if len(given) != 1:
+        raise SystemExit("a row mixes %s" % sorted(set(kinds)))
+    kind = given.pop()
+    return kind + ":" + "".join(str(k + 1) for k in range(6) if kinds[k] == kind)
+
+
+def render(title, table, kinds):
     lines = [
         "# %s" % title,
         "# Written by tools/redemption_model.py; see README.md beside this file.",
-        "# provenance: reference = every figure of the row is given; derived = every",
-        "# figure is modelled; reference:KEYS = the figures of those tables are given,",
-        "# the others modelled.",
+        "# provenance: reference = the figures are given; published = the Treasury's",
+        "# published value of a bond at final maturity; derived = modelled;",
+        "# reference:KEYS = the figures of those tables are given, the others modelled.",
         "year\tmonth\tmay1991\tjun1991\tjul1991\taug1991\tsep1991\toct1991\tprovenance",
     ]
     for i in sorted(table, reverse=True):
         y, m = ym(i)
         vals = "\t".join("%.2f" % v for v in table[i])
-        lines.append("%d\t%d\t%s\t%s" % (y, m, vals, provenance(i, given, accrual_dates)))
+        lines.append("%d\t%d\t%s\t%s" % (y, m, vals, provenance(kinds[i])))
     return "\n".join(lines) + "\n"
 
 
@@ -590,14 +820,125 @@ def check_facts_ee(t):
     return out
 
 
+def read_data_file(path):
+    """{issue month: ([six values], provenance)} of a data file."""
+    rows = {}
+    with open(path) as f:
+        for line in f:
+            if line.startswith("#") or line.startswith("year\t") or not line.strip():
+                continue
+            fields = line.rstrip("\n").split("\t")
+            rows[mi(int(fields[0]), int(fields[1]))] = (
+                [float(v) for v in fields[2:8]], fields[8])
+    return rows
+
+
+def check_published(path):
+    """Compares the data files with the Treasury's published file: a Series E
+    cell whose bond is at final maturity holds the published value exactly,
+    a row labelled published holds it in every table, no 1991 value exceeds
+    the value its bond stopped at, and the reference figures hold. Returns
+    the list of faults."""
+    published = {}
+    with open(path) as f:
+        for line in f:
+            fields = line.rstrip("\n").split("\t")
+            if line.startswith("#") or fields[0] == "series" or len(fields) != 5:
+                continue
+            per = 2.0 if fields[0] == "EE" else 1.0   # Series EE tables are per $50
+            published[(fields[0], mi(int(fields[1]), int(fields[2])))] = (
+                round(float(fields[3]) * per, 2), fields[4])
+    faults = []
+    for series, data_path, first, final_months in (
+            ("E", E_FILE, E_FIRST, lambda i: 480 if i <= mi(1965, 11) else 360),
+            ("EE", EE_FILE, EE_FIRST, lambda i: 360)):
+        rows = read_data_file(data_path)
+        for i, (vals, label) in sorted(rows.items()):
+            got = published.get((series, min(max(i, first), E_LAST if series == "E" else i)))
+            if got is None:
+                if label.startswith("published"):
+                    faults.append("%s %s: labelled published, no published value" % (series, name(i)))
+                continue
+            value, status = got
+            for k, r in enumerate(REDEMPTION):
+                at_final = status == "final" and i + final_months(i) <= r
+                if at_final and series == "E" and vals[k] != value:
+                    faults.append("%s %s table %d: %.2f, published %.2f"
+                                  % (series, name(i), k + 1, vals[k], value))
+                if status == "final" and vals[k] > value:
+                    faults.append("%s %s table %d: %.2f above the final value %.2f"
+                                  % (series, name(i), k + 1, vals[k], value))
+            if label == "published" and any(v != value for v in vals):
+                faults.append("%s %s: labelled published, differs" % (series, name(i)))
+        reference = E_REFERENCE if series == "E" else EE_REFERENCE
+        for i, (may, octo) in reference.items():
+            vals = rows[i][0]
+            if vals[0] != may or (octo is not None and vals[5] != octo):
+                faults.append("%s %s: reference figures do not hold" % (series, name(i)))
+    return faults
+
+
+def report(e_rows, e_info, ee_info, facts):
+    print("Series E: shared parameters (rates from the month given, percent):")
+    print("  " + ", ".join("%s %.2f" % (name(m), r) for m, r in E_PARAMS["rates"]))
+    print("  market yield shift %.4f%%" % (100 * E_PARAMS["shift"]))
+    print("Series E: class levels (original maturity in months, bonus):")
+    for c, lv in e_info["level"].items():
+        print("  %s %.4f%s" % (c, math.exp(lv), "  pinned x%.4f" % e_info["pinned"][c]
+                                if c in e_info["pinned"] else ""))
+    print("Series E: model against its evidence (unscaled):")
+    for i, r, v, w in e_evidence(True):
+        if w > 1.0 or e_end_point(i) is not None:
+            got = value_on(e_info["paths"][i], r)[1]
+            print("  %-8s at %-8s %7.2f model %7.2f (%+.2f%%)"
+                  % (name(i), name(r), v, got, 100 * (got / v - 1)))
+    mean, high, n = e_leave_out_error()
+    print("Series E: fitted without the published cells, on those %d cells: "
+          "mean %.2f%%, max %.2f%%" % (n, mean, high))
+    kinds = e_provenance(e_info)
+    for kind in KINDS:
+        print("  %s cells: %d" % (kind, sum(k.count(kind) for k in kinds.values())))
+    print("Series E: steps above 9% a year (row, step, credited bonus):")
+    for i in sorted(e_rows):
+        r = e_rows[i]
+        for k in range(5):
+            t0, t1 = e_info["dates"][i][k], e_info["dates"][i][k + 1]
+            if r[k + 1] != r[k] and 2 * ((r[k + 1] / r[k]) ** (6.0 / (t1 - t0)) - 1) > 0.09:
+                print("  %s %.2f -> %.2f in %s%s" % (
+                    name(i), r[k], r[k + 1], name(t1),
+                    " bonus" if e_info["paths"][i].bonus_at == t1 else ""))
+    print("Series EE: levels %s" % ", ".join("%.4f" % v for v in ee_info["level"].values()))
+    for i, k, want, got in ee_info["misses"]:
+        print("  %s table %d: given %.2f model %.2f" % (name(i), k, want, got))
+    print("Facts:")
+    for label, ok in facts:
+        print("  %-40s %s" % (label, "holds" if ok else "FAILS"))
+
+
 def main(argv):
-    e_table, e_given, e_dates, e_info = build_series_e()
-    ee_table, ee_given, ee_dates, ee_info = build_series_ee()
+    if "--fit" in argv:
+        rates0, shift0, loss0 = e_fit(False)
+        rates, shift, loss = e_fit(True, (rates0, shift0))
+        print("FITTED_RATES = %s\nFITTED_SHIFT = %s  # loss %.4f" % (rates, shift, loss))
+        print("LEAVE_OUT_RATES = %s\nLEAVE_OUT_SHIFT = %s  # loss %.4f" % (rates0, shift0, loss0))
+        return 0
+    if "--check-published" in argv:
+        path = argv[argv.index("--check-published") + 1]
+        if not os.path.exists(path):
+            print("published values not found at %s: check skipped" % path)
+            return 77
+        faults = check_published(path)
+        for fault in faults:
+            print(fault)
+        return 1 if faults else 0
+    e_rows, e_info = build_series_e(E_PARAMS)
+    e_table = series_e_table(e_rows)
+    ee_table, ee_kinds, ee_info = build_series_ee()
     files = {
         E_FILE: render("Series E redemption values per $25 face, redemption months May to October 1991",
-                       e_table, e_given, e_dates),
+                       e_table, e_provenance(e_info)),
         EE_FILE: render("Series EE redemption values per $50 face, redemption months May to October 1991",
-                        ee_table, ee_given, ee_dates),
+                        ee_table, ee_kinds),
     }
     facts = check_facts_e(e_table) + check_facts_ee(ee_table)
     for i, (may, octo) in list(E_REFERENCE.items()):
@@ -605,21 +946,7 @@ def main(argv):
     for i, (may, octo) in list(EE_REFERENCE.items()):
         assert ee_table[i][0] == may and (octo is None or ee_table[i][5] == octo), name(i)
     if "--report" in argv:
-        for label, info in (("Series E", e_info), ("Series EE", ee_info)):
-            print("%s: model misses on reference figures (issue, table, given, model):" % label)
-            for i, k, want, got in info["misses"]:
-                print("  %s table %d: %.2f model %.2f" % (name(i), k, want, got))
-            print("%s: calibration anchors added for other rows:" % label)
-            for i, c in sorted(info["anchors"].items()):
-                print("  %s factor %.4f" % (name(i), c))
-        fs = e_info["factors"]
-        print("Series E path factors, a sample:")
-        for y in range(1941, 1981, 3):
-            print("  %d: %s" % (y, " ".join("%.3f" % fs[mi(y, m)] for m in range(1, 13)
-                                           if mi(y, m) in fs)))
-        print("Facts:")
-        for label, ok in facts:
-            print("  %-40s %s" % (label, "holds" if ok else "FAILS"))
+        report(e_rows, e_info, ee_info, facts)
     failed = [label for label, ok in facts if not ok]
     for label in failed:
         print("fact does not hold: %s" % label, file=sys.stderr)
