@@ -648,10 +648,7 @@ def make_schedule():
     exact at the ages the reference figures show, linear in between, and
     from the last known age rising linearly to the 6% the bond is guaranteed
     from issue at five years."""
-    pts = fixed_schedule_points()
-    ys = {a: schedule_yield(a, v) for a, v in pts.items()}
-    known = sorted(ys)
-    ends = dict(ys)
+    ends = {a: schedule_yield(a, v) for a, v in fixed_schedule_points().items()}
     ends[60] = 0.06
 
     def y(age):
@@ -662,10 +659,10 @@ def make_schedule():
         w = (age - lo) / (hi - lo)
         return (1 - w) * ends[lo] + w * ends[hi]
 
-    return y, pts, known[-1]
+    return y
 
 
-EE_SCHEDULE, EE_SCHEDULE_POINTS, EE_SCHEDULE_LAST_KNOWN = make_schedule()
+EE_SCHEDULE = make_schedule()
 # Bonds of November 1982 to October 1986 before five years: the same shape
 # scaled from the 6% minimum at five years to their 7.5% minimum, which they
 # meet at five years.
@@ -807,7 +804,7 @@ def check_facts_e(t):
     out.append(("58..66 changes %s" % changes, all(58 <= c <= 66 for c in changes)))
     allv = [v for r in t.values() for v in r]
     out.append(("min %.2f max %.2f" % (min(allv), max(allv)),
-                min(allv) == 42.01 and max(allv) == E_MAX))
+                min(allv) == E_MIN and max(allv) == E_MAX))
     out.append(("never falls", all(r[k] <= r[k + 1] for r in t.values() for k in range(5))))
     return out
 
@@ -965,6 +962,13 @@ def main(argv):
                  if not os.path.exists(f) or open(f).read() != text]
         for f in stale:
             print("differs from the model: %s" % os.path.relpath(f, ROOT))
+        # The README states the measured error; it must be the model's.
+        mean, high, _ = e_leave_out_error()
+        figures = "a mean of %.2f%% and at most %.2f%%" % (mean, high)
+        readme = os.path.join(os.path.dirname(E_FILE), "README.md")
+        if figures not in " ".join(open(readme).read().split()):
+            print("%s does not state the measured error: %s" % (os.path.relpath(readme, ROOT), figures))
+            stale.append(readme)
         return 1 if stale or failed else 0
     if failed:
         return 2
