@@ -98,7 +98,7 @@ for _y, _text in PUBLISHED_E_TEXT.items():
     for _k, _v in enumerate(_text.split()):
         PUBLISHED_E[mi(_y, (5 if _y == 1941 else 1) + _k)] = float(_v)
 # A figure quoted for October 1948 from the same published values (that year
-# is missing above); used as a check only.
+# is missing above): evidence of the fit, never forced into the table.
 QUOTED_OCT_1948 = 133.23
 
 
