@@ -94,6 +94,19 @@ TEST(SeriesEETables, NeighbouringTablesDifferIn42To44RowsAndNoValueFalls) {
   expect_no_value_falls(series_ee_tables);
 }
 
+// Bonds of November 1982 to October 1986 are worth at least 7.5% a year from
+// issue once they are five years old: 25 x 1.0375^10 per $50 of face.
+TEST(SeriesEETables, FiveYearOldBondsOf1986HoldTheirMinimum) {
+  for (int k = 0; k < REDEMPTION_TABLE_COUNT; ++k) {
+    int16_t year, month;
+    months_before(k, 60, year, month);
+    EXPECT_GE(
+        lookup_redemption_value(series_ee_tables, year, month, table_key(k)),
+        36.14f)
+        << year << "/" << month;
+  }
+}
+
 TEST(SeriesEETables, SeventyFiveDollarBondOfJanuary1980InMay1991) {
   const float value =
       75.0f / 50.0f * lookup_redemption_value(series_ee_tables, 80, 1, '1');

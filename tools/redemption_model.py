@@ -98,7 +98,7 @@ for _y, _text in PUBLISHED_E_TEXT.items():
     for _k, _v in enumerate(_text.split()):
         PUBLISHED_E[mi(_y, (5 if _y == 1941 else 1) + _k)] = float(_v)
 # A figure quoted for October 1948 from the same published values (that year
-# is missing above); used as a check only.
+# is missing above): evidence of the fit, never forced into the table.
 QUOTED_OCT_1948 = 133.23
 
 
@@ -403,7 +403,7 @@ def e_class(issue):
     return e_original_months(issue), issue >= mi(1951, 1)
 
 
-def e_groups():
+def e_groups(published):
     """Issue month -> first month of its run: consecutive issue months of one
     original maturity and bonus rule whose published values never fall from
     one month to the next (a fall marks a later bond that met a lower rate
@@ -411,8 +411,8 @@ def e_groups():
     itself."""
     first, out = None, {}
     for i in range(E_FIRST, E_LAST + 1):
-        prev = PUBLISHED_E.get(i - 1)
-        here = PUBLISHED_E.get(i)
+        prev = published.get(i - 1)
+        here = published.get(i)
         if (first is None or here is None or prev is None or here < prev
                 or e_class(i) != e_class(i - 1)):
             first = i
@@ -445,6 +445,10 @@ def build_series_e(params, with_published=True):
     report prints about them."""
     issues = list(range(E_FIRST, E_LAST + 1))
     bonds = {i: e_bond(i) for i in issues}
+    # Without them, nothing may see the published values of the bonds final
+    # before May 1991.
+    published = {i: v for i, v in PUBLISHED_E.items()
+                 if with_published or bonds.get(i) is None or bonds[i].final >= R_FIRST}
     paths = {i: simulate(bonds[i], params, horizon=e_horizon(bonds[i])) for i in issues}
     steps = {i: [value_on(paths[i], r) for r in REDEMPTION] for i in issues}
     dates = {i: [t for t, _ in steps[i]] for i in issues}
@@ -466,7 +470,7 @@ def build_series_e(params, with_published=True):
     # reference rows of 1970 and 1980 do, to the cent). Where a run holds a
     # reference row, its members take the reference figure of their age so
     # scaled, and otherwise follow the model from the run's reference figures.
-    group = e_groups()
+    group = e_groups(published)
     ties, tie_level = {}, {}
     for j in issues:
         for k, v in e_given_cells(j, dates[j]).items():
@@ -477,7 +481,7 @@ def build_series_e(params, with_published=True):
 
     def tied_value(i, key):
         j, v = min(ties[group[i]][key], key=lambda jv: abs(jv[0] - i))
-        return v if i == j else v * PUBLISHED_E[i] / PUBLISHED_E[j]
+        return v if i == j else v * published[i] / published[j]
 
     rows, source = {}, {}
     for i in issues:
@@ -493,17 +497,23 @@ def build_series_e(params, with_published=True):
             how = ["end point"] * 6
         g = group[i]
         if g in ties:
+            keys = [(t - i, e_bonus_shown(paths[i], t)) for t in dates[i]]
+            tied = [k for k in range(6) if keys[k] in ties[g]]
             c = math.exp(sum(tie_level[g]) / len(tie_level[g]))
             for k in range(6):
-                t = dates[i][k]
-                key = (t - i, e_bonus_shown(paths[i], t))
-                tied = key in ties[g]
-                vals[k] = tied_value(i, key) if tied else c * steps[i][k][1]
-                how[k] = "tied" if tied else "run level"
-        if with_published and i in PUBLISHED_E:
+                if k in tied:
+                    vals[k], how[k] = tied_value(i, keys[k]), "tied"
+                elif tied:
+                    # On from the row's nearest tied figure by the model's steps.
+                    k0 = min(tied, key=lambda x: abs(x - k))
+                    vals[k] = tied_value(i, keys[k0]) * steps[i][k][1] / steps[i][k0][1]
+                    how[k] = "run level"
+                else:
+                    vals[k], how[k] = c * steps[i][k][1], "run level"
+        if i in published:
             for k, r in enumerate(REDEMPTION):
                 if b.final <= r:
-                    vals[k] = PUBLISHED_E[i]
+                    vals[k] = published[i]
                     how[k] = "published"
         for k, v in e_given_cells(i, dates[i]).items():
             vals[k] = v
@@ -638,10 +648,7 @@ def make_schedule():
     exact at the ages the reference figures show, linear in between, and
     from the last known age rising linearly to the 6% the bond is guaranteed
     from issue at five years."""
-    pts = fixed_schedule_points()
-    ys = {a: schedule_yield(a, v) for a, v in pts.items()}
-    known = sorted(ys)
-    ends = dict(ys)
+    ends = {a: schedule_yield(a, v) for a, v in fixed_schedule_points().items()}
     ends[60] = 0.06
 
     def y(age):
@@ -652,10 +659,10 @@ def make_schedule():
         w = (age - lo) / (hi - lo)
         return (1 - w) * ends[lo] + w * ends[hi]
 
-    return y, pts, known[-1]
+    return y
 
 
-EE_SCHEDULE, EE_SCHEDULE_POINTS, EE_SCHEDULE_LAST_KNOWN = make_schedule()
+EE_SCHEDULE = make_schedule()
 # Bonds of November 1982 to October 1986 before five years: the same shape
 # scaled from the 6% minimum at five years to their 7.5% minimum, which they
 # meet at five years.
@@ -797,7 +804,7 @@ def check_facts_e(t):
     out.append(("58..66 changes %s" % changes, all(58 <= c <= 66 for c in changes)))
     allv = [v for r in t.values() for v in r]
     out.append(("min %.2f max %.2f" % (min(allv), max(allv)),
-                min(allv) == 42.01 and max(allv) == E_MAX))
+                min(allv) == E_MIN and max(allv) == E_MAX))
     out.append(("never falls", all(r[k] <= r[k + 1] for r in t.values() for k in range(5))))
     return out
 
@@ -955,6 +962,13 @@ def main(argv):
                  if not os.path.exists(f) or open(f).read() != text]
         for f in stale:
             print("differs from the model: %s" % os.path.relpath(f, ROOT))
+        # The README states the measured error; it must be the model's.
+        mean, high, _ = e_leave_out_error()
+        figures = "a mean of %.2f%% and at most %.2f%%" % (mean, high)
+        readme = os.path.join(os.path.dirname(E_FILE), "README.md")
+        if figures not in " ".join(open(readme).read().split()):
+            print("%s does not state the measured error: %s" % (os.path.relpath(readme, ROOT), figures))
+            stale.append(readme)
         return 1 if stale or failed else 0
     if failed:
         return 2
