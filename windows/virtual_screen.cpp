@@ -151,9 +151,7 @@ void vs_show_view(int view_slot) {
   const WindowRecord& vs = vscreen_of(view_slot);
   const bool on_screen = (view.flags & WIN_KIND_SCREEN) != 0;
   uint8_t* owners =
-      on_screen && view_slot < s.count && !(view.flags & WIN_PERMANENT)
-          ? win_owner_map(view_slot)
-          : nullptr;
+      on_screen && view_slot < s.count ? win_owner_map(view_slot) : nullptr;
   const ScreenContext kept = s.active;
   s.active = view.screen;
   const ViewWriter out{view, vs, owners, view_slot};
