@@ -160,6 +160,21 @@ TEST(VirtualScreen, ClosingTheViewFreesItsEntry) {
   EXPECT_EQ(pc_far_blocks(), blocks);
 }
 
+// The id that marks a free entry is an id like any other for a view.
+TEST(VirtualScreen, ViewWithTheFreeEntrysIdKeepsItsEntry) {
+  start_windows();
+  const size_t blocks = pc_far_blocks();
+  open_view(7, 0);
+  open_view(8, 0);
+  vs_select(7);
+  EXPECT_EQ(win_current().id, 7);
+  vs_select(8);
+  EXPECT_EQ(win_current().id, 8);
+  win_close();
+  win_close();
+  EXPECT_EQ(pc_far_blocks(), blocks);
+}
+
 TEST(VirtualScreen, LimitsEndInTheirCodes) {
   struct Case {
     const char* name;
