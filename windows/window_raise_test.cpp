@@ -4,6 +4,7 @@
 // under it.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <map>
 #include <random>
 
@@ -98,7 +99,9 @@ class StackModel {
 
   void step() {
     const WindowSystem& s = win_sys();
-    switch (pick(0, 7)) {
+    // Opening weighs more, so that stacks grow deep enough to cover.
+    static const int ops[] = {0, 0, 0, 1, 2, 3, 4, 4, 5, 6, 6, 7};
+    switch (ops[pick(0, int(std::size(ops)) - 1)]) {
       case 0:
         if (s.count < s.top_free - 1) open_random();
         break;
@@ -271,10 +274,10 @@ class StackModel {
 };
 
 TEST(WindowStackModel, EverySaveBufferHoldsWhatLiesUnderIt) {
-  for (uint32_t seed = 1; seed <= 40; ++seed) {
+  for (uint32_t seed = 1; seed <= 60; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     StackModel model(seed);
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < 100; ++i) {
       model.step();
       model.check();
       if (testing::Test::HasFatalFailure()) return;
