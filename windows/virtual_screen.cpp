@@ -16,6 +16,12 @@ namespace {
 
 enum : uint8_t { VS_OP_ORIGIN = 1, VS_OP_MOVE, VS_OP_SHOW, VS_OP_SCROLL };
 
+// A free entry holds the free id; a view window may carry that id as well,
+// so an entry in use is told by its buffer.
+bool entry_free(const WindowRecord& v) {
+  return v.id == VS_FREE_ID && pc_is_null(v.save_buffer);
+}
+
 uint16_t vs_buffer_size(uint8_t rows, uint8_t cols) {
   return uint16_t((rows + 2) * cols * 2);
 }
@@ -84,7 +90,7 @@ void vs_open_for(WindowRecord& view, uint16_t text_attr, uint16_t border_attr,
   const uint16_t size = vs_buffer_size(s.vs_rows, s.vs_cols);
   const FarPtr buffer = win_alloc(size);
   int entry = 0;
-  while (entry < VS_ENTRIES && s.vscreens[entry].id != VS_FREE_ID) ++entry;
+  while (entry < VS_ENTRIES && !entry_free(s.vscreens[entry])) ++entry;
   if (entry == VS_ENTRIES) win_fatal(FATAL_TOO_MANY_VIRTUAL);
 
   WindowRecord v{};
@@ -121,7 +127,7 @@ void vs_open_for(WindowRecord& view, uint16_t text_attr, uint16_t border_attr,
 void vs_release(const WindowRecord& view) {
   WindowSystem& s = win_sys();
   WindowRecord& v = s.vscreens[view.vscreen];
-  if (v.id == VS_FREE_ID) return;
+  if (entry_free(v)) return;
   pc_far_free(v.save_buffer);
   v = WindowRecord{};
   v.id = VS_FREE_ID;
@@ -151,9 +157,7 @@ void vs_show_view(int view_slot) {
   const WindowRecord& vs = vscreen_of(view_slot);
   const bool on_screen = (view.flags & WIN_KIND_SCREEN) != 0;
   uint8_t* owners =
-      on_screen && view_slot < s.count && !(view.flags & WIN_PERMANENT)
-          ? win_owner_map(view_slot)
-          : nullptr;
+      on_screen && view_slot < s.count ? win_owner_map(view_slot) : nullptr;
   const ScreenContext kept = s.active;
   s.active = view.screen;
   const ViewWriter out{view, vs, owners, view_slot};

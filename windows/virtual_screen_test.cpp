@@ -129,6 +129,24 @@ TEST(VirtualScreen, CoveredViewScrollsUnderTheWindowsAbove) {
   EXPECT_EQ(pc_screen_char(16, 10), 0xC8);  // the view's frame is whole
 }
 
+// A window opened while a virtual screen is current is drawn into it, and
+// closing it makes the virtual screen current again.
+TEST(VirtualScreen, NestedWindowInsideTheVirtualScreen) {
+  start_windows();
+  open_view();
+  vs_select(3);
+  win_set_options(0);
+  win_open(20, 60, 4, 12, 0x4F, 0x4E, 1, 0);
+  EXPECT_NE(win_current().flags & WIN_NESTED, 0);
+  win_print_at(1, 1, "nest");
+  win_close();
+  EXPECT_NE(win_current().flags & WIN_KIND_VIRTUAL, 0);
+  EXPECT_EQ(win_current().id, 3);
+  vs_scroll(19, 59);  // origin (20, 60): the nested window in the corner
+  EXPECT_EQ(pc_screen_char(6, 11), 0xDA);
+  EXPECT_EQ(screen_text(7, 12, 4), "nest");
+}
+
 TEST(VirtualScreen, ClosingTheViewFreesItsEntry) {
   start_windows();
   const size_t blocks = pc_far_blocks();
@@ -139,6 +157,21 @@ TEST(VirtualScreen, ClosingTheViewFreesItsEntry) {
   EXPECT_EQ(win_current().screen.cols, VS_COLS);
   for (int i = 0; i < 3; ++i) win_close();
   EXPECT_EQ(win_count(), 0);
+  EXPECT_EQ(pc_far_blocks(), blocks);
+}
+
+// The id that marks a free entry is an id like any other for a view.
+TEST(VirtualScreen, ViewWithTheFreeEntrysIdKeepsItsEntry) {
+  start_windows();
+  const size_t blocks = pc_far_blocks();
+  open_view(7, 0);
+  open_view(8, 0);
+  vs_select(7);
+  EXPECT_EQ(win_current().id, 7);
+  vs_select(8);
+  EXPECT_EQ(win_current().id, 8);
+  win_close();
+  win_close();
   EXPECT_EQ(pc_far_blocks(), blocks);
 }
 

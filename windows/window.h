@@ -6,7 +6,9 @@
 // current window's inner area for win_*. Attributes are 16-bit: the low byte
 // is the PC attribute; with bit 15 set the writers write characters only and
 // keep the attributes on the screen. Texts are zero-terminated code page 437.
-// Broken limits do not return: they end in win_fatal (fatal.h).
+// Broken limits do not return: they end in win_fatal (fatal.h). Hidden
+// windows, virtual screens, raising, moving and display pages are in
+// window_stack.h; the rest of the writers in screen.h and window_ops.h.
 //
 // All state is module-wide; nothing is reentrant.
 #pragma once

@@ -141,6 +141,20 @@ TEST(HiddenWindow, NestedWindowInsideAHiddenOne) {
   EXPECT_EQ(pc_screen_attr(8, 8), 0x4F);
 }
 
+// Stacked windows are found first, from the top down, then hidden ones.
+TEST(HiddenWindow, FindLooksAtTheStackBeforeTheHiddenWindows) {
+  start_windows();
+  open_hidden(4, 3, 3);
+  open_hidden(5, 3, 3);
+  win_set_options(0);
+  win_open(3, 3, 5, 20, 0x1F, 0x13, 2, 4);
+  win_open(4, 4, 5, 20, 0x1F, 0x13, 2, 4);
+  EXPECT_EQ(win_find(4), 2);
+  EXPECT_EQ(win_find(5), 4);  // the most recently hidden, lowest slot
+  EXPECT_EQ(win_find(0), 0);
+  EXPECT_GE(win_find(6), 6);
+}
+
 TEST(HiddenWindow, SelectingOneThatIsNotThereStopsWithCodeSix) {
   pc_script_start(pc_config_vga(), "");
   const int status = pc_script_run([] {

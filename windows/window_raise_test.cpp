@@ -1,8 +1,10 @@
 // Raising a covered window, and the stack as a whole: after any sequence of
-// opening, closing, hiding, showing, raising and moving, every window's
-// save buffer holds what lies under it.
+// opening, closing, hiding, showing, raising and moving windows, and of
+// scrolling and resizing views, every window's save buffer holds what lies
+// under it.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <map>
 #include <random>
 
@@ -97,7 +99,9 @@ class StackModel {
 
   void step() {
     const WindowSystem& s = win_sys();
-    switch (pick(0, 5)) {
+    // Opening weighs more, so that stacks grow deep enough to cover.
+    static const int ops[] = {0, 0, 0, 1, 2, 3, 4, 4, 5, 6, 6, 7};
+    switch (ops[pick(0, int(std::size(ops)) - 1)]) {
       case 0:
         if (s.count < s.top_free - 1) open_random();
         break;
@@ -130,6 +134,23 @@ class StackModel {
         win_move(dr, dc);
         break;
       }
+      case 6: {  // a view scrolled, covered or not
+        const int slot = win_find(any_id());
+        if (slot < 1 || slot > s.count || !(s.slots[slot].flags & WIN_VIRTUAL))
+          break;
+        const int dr = pick(-20, 20), dc = pick(-60, 60);
+        log("scroll " + std::to_string(s.slots[slot].id));
+        vs_select(s.slots[slot].id);
+        vs_scroll(dr, dc);
+        win_top();
+        break;
+      }
+      case 7: {
+        const int16_t dr = int16_t(pick(-8, 8)), dc = int16_t(pick(-20, 20));
+        log("resize " + std::to_string(dr) + "," + std::to_string(dc));
+        win_resize(dr, dc);
+        break;
+      }
     }
   }
 
@@ -141,9 +162,12 @@ class StackModel {
     std::vector<uint8_t> screen = screen_bytes();
     for (int k = s.count; k >= 1; --k) {
       const WindowRecord& w = s.slots[k];
-      ASSERT_EQ(cells(screen, w.row, w.col, w.height, w.width),
-                images_.at(w.id))
-          << "window " << w.id;
+      // A view's image changes as it scrolls; the other windows' never.
+      if (images_.count(w.id)) {
+        ASSERT_EQ(cells(screen, w.row, w.col, w.height, w.width),
+                  images_.at(w.id))
+            << "window " << w.id;
+      }
       const uint8_t* saved = pc_mem(w.save_buffer);
       for (int r = 0; r < w.save_height; ++r)
         for (int c = 0; c < w.save_width; ++c)
@@ -154,6 +178,7 @@ class StackModel {
     ASSERT_EQ(screen, base_);
     for (int k = s.top_free; k < WIN_SLOTS; ++k) {
       const WindowRecord& w = s.slots[k];
+      if (!images_.count(w.id)) continue;
       const uint8_t* image = pc_mem(w.save_buffer);
       ASSERT_EQ(std::vector<uint8_t>(image, image + w.height * w.width * 2),
                 images_.at(w.id))
@@ -197,6 +222,8 @@ class StackModel {
     const uint16_t shadows[] = {0, WIN_SHADOW_RIGHT, WIN_SHADOW_LEFT};
     uint16_t options = shadows[pick(0, 2)];
     if (pick(0, 4) == 0) options |= WIN_HIDDEN;
+    const bool view = views_open() < 3 && pick(0, 3) == 0;
+    if (view) options |= WIN_VIRTUAL;
     if (pick(0, 6) == 0) options |= WIN_EXPLODE;
     const int sh = (options & (WIN_SHADOW_LEFT | WIN_SHADOW_RIGHT)) ? 1 : 0;
     Box b{next_id_++, 0, 0, uint16_t(pick(3, 12)), uint16_t(pick(4, 40))};
@@ -206,7 +233,17 @@ class StackModel {
     b.col = uint16_t(pick(left, 80 - b.width - right_shadow + 1));
     log("open " + std::to_string(b.id) +
         ((options & WIN_HIDDEN) ? " hidden" : ""));
+    vs_set_size(30, 100);
     open_box(b, options);
+    if (view) {
+      vs_select(b.id);  // rows that tell their place
+      for (int r = 1; r <= 30; r += 3) {
+        const std::string line(100, char('a' + r % 26));
+        win_print_count_at(r, 1, 100, line.c_str());
+      }
+      win_top();
+      return;
+    }
     const WindowRecord& w = win_sys().slots[win_find(b.id)];
     if (options & WIN_HIDDEN) {
       const uint8_t* image = pc_mem(w.save_buffer);
@@ -215,6 +252,15 @@ class StackModel {
     } else {
       images_[b.id] = screen_rect(b.row, b.col, b.height, b.width);
     }
+  }
+
+  static int views_open() {
+    const WindowSystem& s = win_sys();
+    int views = 0;
+    for (int k = 1; k < WIN_SLOTS; ++k)
+      if ((k <= s.count || k >= s.top_free) && (s.slots[k].flags & WIN_VIRTUAL))
+        ++views;
+    return views;
   }
 
   void log(const std::string& op) { history_ += op + "; "; }
@@ -228,10 +274,10 @@ class StackModel {
 };
 
 TEST(WindowStackModel, EverySaveBufferHoldsWhatLiesUnderIt) {
-  for (uint32_t seed = 1; seed <= 40; ++seed) {
+  for (uint32_t seed = 1; seed <= 60; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     StackModel model(seed);
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < 100; ++i) {
       model.step();
       model.check();
       if (testing::Test::HasFatalFailure()) return;
