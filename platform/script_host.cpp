@@ -17,6 +17,7 @@ struct Script {
   std::deque<uint8_t> keys;
   std::string stdout_text;
   unsigned long delay_ms = 0;
+  void (*delay_watch)(unsigned milliseconds) = nullptr;
   int running = 0;
 };
 
@@ -34,7 +35,11 @@ int read_key() {
 }
 
 bool key_ready() { return !script().keys.empty(); }
-void delay(unsigned milliseconds) { script().delay_ms += milliseconds; }
+void delay(unsigned milliseconds) {
+  Script& s = script();
+  s.delay_ms += milliseconds;
+  if (s.delay_watch != nullptr) s.delay_watch(milliseconds);
+}
 void record_stdout(const char* text) { script().stdout_text += text; }
 
 void leave(int status) {
@@ -63,6 +68,7 @@ void pc_script_start(const PcConfig& config, std::string_view keys) {
   s.keys.clear();
   s.stdout_text.clear();
   s.delay_ms = 0;
+  s.delay_watch = nullptr;
   pc_machine_reset(config);
   pc_host_install(&script_host);
   pc_script_add_keys(keys);
@@ -125,3 +131,6 @@ uint8_t pc_screen_attr(int row, int col) {
 std::string pc_script_stdout() { return script().stdout_text; }
 std::string pc_script_exit_messages() { return pc_exit_messages(); }
 unsigned long pc_script_delay_total_ms() { return script().delay_ms; }
+void pc_script_watch_delays(void (*watch)(unsigned milliseconds)) {
+  script().delay_watch = watch;
+}

@@ -41,3 +41,6 @@ uint8_t pc_screen_attr(int row, int col);
 std::string pc_script_stdout();
 std::string pc_script_exit_messages();
 unsigned long pc_script_delay_total_ms();
+// Calls watch at every delay, before it counts, until the next
+// pc_script_start; tests catch the screens of an animation with it.
+void pc_script_watch_delays(void (*watch)(unsigned milliseconds));

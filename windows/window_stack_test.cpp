@@ -9,19 +9,12 @@
 
 namespace {
 
-// The screen at every delay, while a test asks for it (see CMakeLists.txt).
-bool catch_delays = false;
+// The screen at every delay, while a test watches the delays.
 std::vector<std::vector<uint8_t>> screens_at_delays;
 
-}  // namespace
-
-extern "C" void __real__Z8pc_delayj(unsigned milliseconds);
-extern "C" void __wrap__Z8pc_delayj(unsigned milliseconds) {
-  if (catch_delays) screens_at_delays.push_back(screen_bytes());
-  __real__Z8pc_delayj(milliseconds);
+void catch_screen_at_delay(unsigned) {
+  screens_at_delays.push_back(screen_bytes());
 }
-
-namespace {
 
 struct OpenCase {
   const char* name;
@@ -264,10 +257,10 @@ TEST(WindowOpen, ExplodeFramesGrowFromTheCentre) {
   };
   start_windows();
   screens_at_delays.clear();
-  catch_delays = true;
+  pc_script_watch_delays(catch_screen_at_delay);
   win_set_options(WIN_EXPLODE);
   win_open(3, 20, 21, 40, 0x1F, 0x13, 2, 1);
-  catch_delays = false;
+  pc_script_watch_delays(nullptr);
   ASSERT_EQ(screens_at_delays.size(), 11u);
   EXPECT_EQ(pc_screen_char(23, 59), 0xBC);  // the last frame is the window
   for (size_t k = 1; k < screens_at_delays.size(); ++k) {
