@@ -42,6 +42,7 @@ fuzz: | deps
 
 bench: build
 	$(BUILD)/bench/index_bench
+	$(BUILD)/bench/report_bench
 
 clean:
 	rm -rf $(BUILD) build-asan build-fuzz
