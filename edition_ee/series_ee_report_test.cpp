@@ -62,12 +62,12 @@ TEST(SeriesEEValuation, WorkedExamplesAndTotals) {
 
 namespace {
 
-// Listed in this order for October 1991: worth 80.72, 38.28 and, in its
-// first six months, 0.00.
+// Listed in this order for October 1991: worth 80.72, 38.28 and, issued
+// five months before, 0.00 with its face in the face total.
 struct SeriesEEReports : ReportFixture {
   void SetUp() override {
     open(edition_series_ee());
-    add({{"EE50", "50", "91", "6"},
+    add({{"EE50", "50", "91", "5"},
          {"EE100", "100", "85", "1"},
          {"EE75", "75", "91", "4"}});
   }
@@ -144,7 +144,7 @@ TEST_F(SeriesEEReports, AllBondsPrintedColumnForColumn) {
       file_text("mirtle.prn"),
       "\r" + title + ee_line(0, "EE100", "100", "85", "JAN", "80.72", "30.72") +
           "\n" + ee_line(0, "EE75", "75", "91", "APR", "38.28", "0.78") + "\n" +
-          ee_line(0, "EE50", "50", "91", "JUN", "0.00", "0.00") + "\n    " +
+          ee_line(0, "EE50", "50", "91", "MAY", "0.00", "0.00") + "\n    " +
           std::string(59, '-') + "\n\n" +
           at_columns({{19, "$225.00"}, {44, "$119.00"}, {54, "$31.50"}}, 67) +
           "\n " + std::string(50, '\n'));
@@ -162,7 +162,7 @@ TEST_F(SeriesEEReports, AllBondsTextFile) {
       "-----------   ------   -----   -----    --------  --------\n" +
           ee_line(5, "EE100", "100", "85", "JAN", "80.72", "30.72") + "\n" +
           ee_line(5, "EE75", "75", "91", "APR", "38.28", "0.78") + "\n" +
-          ee_line(5, "EE50", "50", "91", "JUN", "0.00", "0.00") + "\n" +
+          ee_line(5, "EE50", "50", "91", "MAY", "0.00", "0.00") + "\n" +
           std::string(59, '-') + "\n\n" +
           at_columns({{14, "$225.00"}, {39, "$119.00"}, {49, "$31.50"}}, 62) +
           "\n ");

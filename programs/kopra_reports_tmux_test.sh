@@ -14,8 +14,8 @@ sock="kopra-reports-tmux-test-$$"
 dir=$(mktemp -d)
 pane="main:0.0"
 . "$(dirname "$0")/../tools/tmux_test_lib.sh"
+. "$(dirname "$0")/register_tmux_lib.sh"
 
-key() { t send-keys -t "$pane" "$@"; }
 # expect_in_row N TEXT: screen row N holds TEXT.
 expect_in_row() {
   case "$(row "$1")" in *"$2"*) ;; *) fail "row $1 lacks \"$2\"" ;; esac
@@ -27,32 +27,10 @@ t set-option -t main status off >/dev/null
 wait_for '$'
 key "$bin; echo \"EXIT=\$?\"" Enter
 wait_for "Dedicated to U.S. Veterans"
-key Space
-wait_for "BOND ANALYSIS AND VALUATION"
-
-# enter_bond SERIAL FACE YEAR MONTH: one bond through the entry dialog.
-enter_bond() {
-  wait_for "ENTER key to exit"
-  key -l "$1"
-  key Enter
-  wait_for "Select Face Value"
-  key -l "$2"
-  wait_for " Select Issue Year "
-  key -l "$3"
-  wait_for " Select Issue Month"
-  key -l "$4"
-  wait_for "Is this record O.K.? (Y or N)"
-  key y
-  wait_for "Record added to File!"
-  key Space
-  wait_for "ENTER key to exit" "Record added"
-}
-
-key s
-wait_for "B  (Enter Bond Information)"
+entry_menu
 key b
-enter_bond q1234567e 4 t 6 # $100, June 1970
-enter_bond A1 1 0 5        # $25, May 1941
+enter q1234567e 4t6 # $100, June 1970
+enter A1 105        # $25, May 1941
 key Enter
 wait_for "B  (Enter Bond Information)" "ENTER key to exit"
 key Escape

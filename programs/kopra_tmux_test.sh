@@ -1,17 +1,23 @@
 #!/bin/sh
 # Runs the real kopra in an 80 x 25 tmux pane, in a fresh empty directory,
 # and walks it as a new user would: the title, the main menu, the three
-# introduction pages, both submenus, and ESC back to a working shell.
-# Usage: kopra_tmux_test.sh path/to/kopra
+# introduction pages, both submenus, and ESC back to a working shell. Then
+# the register: bonds entered, deleted and updated and found again in the
+# next run; changes that survive SIGKILL; stores that a file-size limit
+# refuses without losing a bond.
+# Usage: kopra_tmux_test.sh path/to/kopra path/to/index_checker
 set -u
 
-[ -x "${1:-}" ] || { echo "usage: $0 path/to/kopra" >&2; exit 2; }
+[ -x "${1:-}" ] && [ -x "${2:-}" ] \
+  || { echo "usage: $0 path/to/kopra path/to/index_checker" >&2; exit 2; }
 bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+checker=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
 
 sock="kopra-tmux-test-$$"
 dir=$(mktemp -d)
 pane="main:0.0"
 . "$(dirname "$0")/../tools/tmux_test_lib.sh"
+. "$(dirname "$0")/register_tmux_lib.sh"
 
 # rep TEXT N: TEXT N times.
 rep() {
@@ -98,4 +104,110 @@ case "$(screen)" in *"BOND ANALYSIS"*|*"╔"*) fail "program screen left behind"
 key "echo typed-back" Enter
 wait_for "
 typed-back"
+
+# The first run made an empty register.
+size_is kopra.dat 0
+size_is kopra.idx 1030
+index_holds kopra.idx 0
+
+# Three bonds entered, one deleted, one updated.
+start enter
+entry_menu
+key b
+enter a1 111
+enter B2 5xb
+enter C3 9\$c
+key Enter
+lookup x b2
+wait_for "Bond Deleted!"
+key Space
+lookup u A1
+wait_for "Is this the record? (Y or N)"
+shows "1. Serial Number= A1" "2. Value = 25 " "3. Year = 42 " "5. Month = 1 "
+key y
+wait_for "Select Face Value"
+typed 7a6
+wait_for "Is this record O.K.? (Y or N)"
+shows "Serial Number= A1" "Value = 1000 " "Year = 51 " "Month = 6 "
+key y
+wait_for "Record added to File!"
+key Space
+leave " Check Data"
+size_is kopra.dat 100
+index_holds kopra.idx 2
+record_is kopra.dat 0 25 "A1...........25....42.1.."
+record_is kopra.dat 25 25 "B2...........200...74.11."
+record_is kopra.dat 50 25 "C3...........10000.80.12."
+record_is kopra.dat 75 25 "A1...........1000..51.6.."
+
+# The next run finds the register as it was left.
+start again
+entry_menu
+stored A1 "2. Value = 1000 " "3. Year = 51 " "5. Month = 6 "
+missing x B2
+stored c3 "1. Serial Number= C3" "2. Value = 10000 "
+leave
+
+# Killed right after a store and right after a delete: the change is on
+# the disk, and the index holds up.
+start killed-add
+killed_after_store D4 234
+size_is kopra.dat 125
+index_holds kopra.idx 3
+
+start killed-delete
+entry_menu
+lookup x C3
+wait_for "Bond Deleted!"
+killed
+index_holds kopra.idx 2
+
+start after-kills
+entry_menu
+stored D4 "1. Serial Number= D4" "2. Value = 50 " "3. Year = 44 " "5. Month = 4 "
+missing x C3
+leave
+
+# A file-size limit that the next record would cross: filled up to it, the
+# register refuses a new bond and an update, keeps every bond, and the
+# program goes on to exit 0.
+limit=$(limit_bytes 3)
+[ "$limit" -gt 1030 ] || fail "ulimit -f 3 allows only $limit bytes"
+fill=$(( (limit - 125) / 25 ))
+start fill
+entry_menu
+key b
+i=0
+while [ "$i" -lt "$fill" ]; do
+  typed "F$i"
+  key Enter
+  typed "111y "
+  i=$((i + 1))
+done
+wait_for "Enter Bond Serial Number: "
+key Enter
+leave
+full=$((125 + 25 * fill))
+size_is kopra.dat "$full"
+index_holds kopra.idx $((2 + fill))
+
+start limited 3
+entry_menu
+key b
+enter NEW 111 "Record not added to file!"
+key Enter
+lookup u D4
+wait_for "Is this the record? (Y or N)"
+key y
+confirm 999 "Record not added to file!"
+key Space
+leave " Check Data"
+size_is kopra.dat "$full"
+index_holds kopra.idx $((2 + fill))
+
+start after-limit
+entry_menu
+stored D4 "2. Value = 50 " "3. Year = 44 " "5. Month = 4 "
+missing x NEW
+leave
 echo "PASS"

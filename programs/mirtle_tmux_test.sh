@@ -1,0 +1,79 @@
+#!/bin/sh
+# Runs the real mirtle in an 80 x 25 tmux pane, in a fresh empty directory,
+# and keeps a Series EE register as a new user would: its own title, menus
+# and files, records of 24 bytes, bonds entered, deleted and updated and
+# found again in the next run, and a change that survives SIGKILL.
+# Usage: mirtle_tmux_test.sh path/to/mirtle path/to/index_checker
+set -u
+
+[ -x "${1:-}" ] && [ -x "${2:-}" ] \
+  || { echo "usage: $0 path/to/mirtle path/to/index_checker" >&2; exit 2; }
+bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+checker=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+
+sock="mirtle-tmux-test-$$"
+dir=$(mktemp -d)
+pane="main:0.0"
+. "$(dirname "$0")/../tools/tmux_test_lib.sh"
+. "$(dirname "$0")/register_tmux_lib.sh"
+
+t new-session -d -s main -x 80 -y 25 -c "$dir" "env PS1='$ ' sh" \
+  || fail "tmux did not start"
+t set-option -t main status off >/dev/null
+
+start enter
+wait_for "SERIES EE SAVINGS BOND"
+shows "Version 5.0"
+size_is bonds.dat 0
+size_is bonds.idx 1030
+entry_menu
+key b
+wait_for "Enter Bond Serial Number:"
+typed x12345678901
+key Enter
+wait_for "Select Face Value"
+shows "1)  \$50           5)  \$500" "4)  \$200          8)  \$10000"
+typed 9
+wait_for " Select Issue Year "
+shows "1)  1980     5)  1984     9)  1988" "4)  1983     8)  1987     C)  1991"
+typed 9
+wait_for " Select Issue Month"
+typed 1
+wait_for "Is this record O.K.? (Y or N)"
+shows "Serial Number= X1234567890 " "Value = 10000 " "Year = 88 " "Month = 1 "
+key y
+wait_for "Record added to File!"
+key Space
+enter b2 1da
+enter C3 80c
+key Enter
+lookup x B2
+wait_for "Bond Deleted!"
+key Space
+lookup u x1234567890
+wait_for "Is this the record? (Y or N)"
+key y
+confirm 2c5
+key Space
+leave " Check Data"
+size_is bonds.dat 96
+index_holds bonds.idx 2
+record_is bonds.dat 0 24 "X1234567890.10000.88.1.."
+record_is bonds.dat 24 24 "B2..........50....91.10."
+record_is bonds.dat 48 24 "C3..........10000.91.12."
+record_is bonds.dat 72 24 "X1234567890.75....91.5.."
+
+# Killed right after a store: the bond is there in the next run.
+start killed-add
+killed_after_store D4 3b7
+size_is bonds.dat 120
+index_holds bonds.idx 3
+
+start again
+entry_menu
+stored X1234567890 "2. Value = 75 " "3. Year = 91 " "5. Month = 5 "
+stored D4 "2. Value = 100 " "3. Year = 90 " "5. Month = 7 "
+missing x b2
+leave
+index_holds bonds.idx 3
+echo "PASS"

@@ -1,0 +1,155 @@
+# Shared by the programs' tmux tests: runs of the program in windows of
+# their own (each pane stays after the program ends, so that its status can
+# be read), and the keys of entering, deleting and updating a bond.
+# Source it after tools/tmux_test_lib.sh, with the session "main" started in
+# $dir and these set:
+#   bin      the program
+#   checker  the index_checker binary
+
+# start NAME [BLOCKS]: the program in a new window NAME, in $dir, with a
+# file-size limit of BLOCKS (ulimit -f) when given; waits for the title and
+# makes the window's pane the watched one. The shell that starts it writes
+# the exit status to the file status-NAME when it ends.
+start() {
+  limit=${2:+ulimit -f $2; }
+  # The same shell as limit_bytes asks: the unit of ulimit -f differs.
+  t set-option -g default-shell /bin/sh
+  t set-option -wg remain-on-exit on
+  status="$dir/status-$1"
+  t new-window -d -t main: -n "$1" -c "$dir" \
+    "${limit}'$bin'; echo \$? > '$status'" || fail "window $1 did not start"
+  pane="main:$1.0"
+  wait_for "press any key ..."
+}
+
+# ended STATUS: the program in the watched pane has ended with STATUS.
+ended() {
+  wait_file "$status"
+  [ "$(cat "$status")" = "$1" ] || fail "exit status $(cat "$status"), expected $1"
+}
+
+# killed: SIGKILL to the program in the watched pane (the child of the
+# pane's shell), and it is gone.
+killed() {
+  program=$(ps -o pid= --ppid "$(t display-message -p -t "$pane" '#{pane_pid}')")
+  [ -n "$program" ] || fail "no program to kill"
+  kill -KILL $program || fail "kill"
+  ended 137
+}
+
+key() { t send-keys -t "$pane" "$@"; }
+typed() { t send-keys -t "$pane" -l "$1"; }
+
+# entry_menu: from the title, on to the bond entry submenu.
+entry_menu() {
+  key Space
+  wait_for "BOND ANALYSIS AND VALUATION"
+  key s
+  wait_for "U  (Update a Bond)"
+}
+
+# leave [GONE]: from the bond entry submenu (once GONE is no longer shown),
+# ESC twice; the program ends with 0.
+leave() {
+  wait_for "U  (Update a Bond)" "${1:-}"
+  key Escape
+  wait_for "BOND ANALYSIS AND VALUATION" "U  (Update a Bond)"
+  key Escape
+  ended 0
+}
+
+# confirm KEYS [OUTCOME]: the three menu keys KEYS and y on the check
+# screen; waits until OUTCOME (default "Record added to File!") shows.
+confirm() {
+  wait_for "Select Face Value"
+  typed "$1"
+  wait_for "Is this record O.K.? (Y or N)"
+  key y
+  wait_for "${2:-Record added to File!}"
+}
+
+# enter SERIAL KEYS [OUTCOME]: at the serial-number prompt, a bond with the
+# menu keys KEYS, confirmed; then the key that goes on to the next prompt.
+enter() {
+  wait_for "Enter Bond Serial Number:" " Check Data"
+  typed "$1"
+  key Enter
+  confirm "$2" "${3:-}"
+  key Space
+  wait_for "ENTER key to exit" " Check Data"
+}
+
+# killed_after_store SERIAL KEYS: from the title, a bond entered, and the
+# program killed as soon as it says the bond is stored.
+killed_after_store() {
+  entry_menu
+  key b
+  wait_for "Enter Bond Serial Number:"
+  typed "$1"
+  key Enter
+  confirm "$2"
+  killed
+}
+
+# lookup SCREEN SERIAL: from the bond entry submenu, x (delete) or u
+# (update) with SERIAL typed at the prompt.
+lookup() {
+  wait_for "U  (Update a Bond)"
+  key "$1"
+  wait_for "Enter Bond Serial Number:"
+  typed "$2"
+  key Enter
+}
+
+# stored SERIAL TEXT...: the update screen shows the bond SERIAL with every
+# TEXT; N leaves it as it is.
+stored() {
+  lookup u "$1"
+  shift
+  wait_for "Is this the record? (Y or N)"
+  shows "$@"
+  key n
+  wait_for "Record not adjusted"
+  key Space
+}
+
+# missing SCREEN SERIAL: x or u finds no bond SERIAL.
+missing() {
+  lookup "$1" "$2"
+  wait_for "This Serial Number not in index file!"
+  key Space
+}
+
+# shows TEXT...: the watched pane shows every TEXT now.
+shows() {
+  s=$(screen)
+  for want in "$@"; do
+    case "$s" in *"$want"*) ;; *) fail "\"$want\" not shown" ;; esac
+  done
+}
+
+# index_holds FILE N: FILE passes the index checker with N entries.
+index_holds() {
+  out=$("$checker" "$dir/$1") || fail "index check: $out"
+  [ "$out" = "$dir/$1: ok, $2 entries" ] || fail "index check: $out"
+}
+
+size_is() {
+  got=$(stat -c %s "$dir/$1") || fail "$1 missing"
+  [ "$got" = "$2" ] || fail "$1 is $got bytes, expected $2"
+}
+
+# record_is FILE OFFSET WIDTH TEXT: the record at OFFSET reads TEXT, zero
+# bytes shown as dots.
+record_is() {
+  got=$(dd if="$dir/$1" bs=1 skip="$2" count="$3" 2>/dev/null | tr '\000' .)
+  [ "$got" = "$4" ] || fail "record at $2 is \"$got\", expected \"$4\""
+}
+
+# limit_bytes BLOCKS: what ulimit -f BLOCKS allows a file to grow to.
+limit_bytes() {
+  probe="$dir/limit-probe"
+  /bin/sh -c "ulimit -f $1; head -c 100000 /dev/zero > '$probe'" 2>/dev/null
+  stat -c %s "$probe"
+  rm -f "$probe"
+}
