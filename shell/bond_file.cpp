@@ -64,6 +64,9 @@ void open_bond_file(const Edition& edition) {
   } else {
     if (!record_file_open(&r.data, edition.data_file, RECORD_FILE_CREATE)) {
       pc_stdout_write("Unable to open bondfile\n");
+      // The terminal is put back as the program ends, and what went to
+      // the console with it: the line is shown again after that.
+      pc_exit_message("Unable to open bondfile\n");
       r.edition = nullptr;
       pc_exit(1);
     }
