@@ -136,6 +136,8 @@ int sync_bond_files() {
 
 int sort_file_create() {
   Register& r = reg();
+  // What an earlier report left is emptied now: a failed close of it
+  // matters no more.
   record_file_close(&r.sort);
   return record_file_open(&r.sort, r.edition->sort_data_file,
                           RECORD_FILE_CREATE)
