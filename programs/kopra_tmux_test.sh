@@ -32,7 +32,6 @@ expect_row() {
   [ "$got" = "$2" ] || fail "row $1 is \"$got\", expected \"$2\""
 }
 
-key() { t send-keys -t "$pane" "$@"; }
 
 t new-session -d -s main -x 80 -y 25 -c "$dir" "env PS1='$ ' sh" \
   || fail "tmux did not start"
@@ -210,4 +209,13 @@ entry_menu
 stored D4 "2. Value = 50 " "3. Year = 44 " "5. Month = 4 "
 missing x NEW
 leave
+
+# A data file that can be neither opened nor created: the line stays on
+# the screen after the program has put the terminal back.
+pane="main:0.0"
+mkdir "$dir/blocked" "$dir/blocked/kopra.dat"
+key "clear; cd blocked; $bin; echo \"EXIT=\$?\"" Enter
+wait_for "EXIT=1"
+shows "Unable to open bondfile"
+[ ! -e "$dir/blocked/kopra.idx" ] || fail "an index made without a data file"
 echo "PASS"

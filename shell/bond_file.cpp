@@ -64,6 +64,9 @@ void open_bond_file(const Edition& edition) {
   } else {
     if (!record_file_open(&r.data, edition.data_file, RECORD_FILE_CREATE)) {
       pc_stdout_write("Unable to open bondfile\n");
+      // The terminal is put back as the program ends, and what went to
+      // the console with it: the line is shown again after that.
+      pc_exit_message("Unable to open bondfile\n");
       r.edition = nullptr;
       pc_exit(1);
     }
@@ -133,6 +136,8 @@ int sync_bond_files() {
 
 int sort_file_create() {
   Register& r = reg();
+  // What an earlier report left is emptied now: a failed close of it
+  // matters no more.
   record_file_close(&r.sort);
   return record_file_open(&r.sort, r.edition->sort_data_file,
                           RECORD_FILE_CREATE)

@@ -55,6 +55,8 @@ bool sort_file_is_open();
 // Appends the bond index entry's record to the sort data file through
 // current_bond. 1 copied; 0 when the record could not be read whole (left
 // out silently) and -1 when the sort data file could not be written.
+// Copies are written in batches, so a failed write shows at the copy that
+// wrote the batch, or as 0 from sort_file_reopen for the last one.
 int copy_bond_to_sort_file(const IndexEntry& entry);
 // Reads the record at position of the sort data file into record (not
 // current_bond), or into current_bond when record is null. 1 when a whole

@@ -147,6 +147,7 @@ TEST_P(BondFiles, DataFileThatCannotBeMadeEndsWithStatusOne) {
   ASSERT_EQ(mkdir(f.data, 0755), 0);  // a folder where the file should be
   EXPECT_EQ(open_register(f.edition()), 1);
   EXPECT_EQ(pc_script_stdout(), "Unable to open bondfile\n");
+  EXPECT_EQ(pc_script_exit_messages(), "Unable to open bondfile\n");
   EXPECT_EQ(file_size(f.index), -1);
 }
 
