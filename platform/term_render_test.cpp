@@ -353,6 +353,29 @@ TEST(TermRender, EveryKindOfChangeLeavesTheTerminalShowingTheFrame) {
   }
 }
 
+// The picture left on the normal screen: every row in its colours, each
+// ended by a reset and a new line so that the shell's text comes out plain.
+TEST(TermRender, PictureShowsTheFrameRowByRow) {
+  Frame f;
+  for (int c = 0; c < 256; ++c) f.put(c / 80, c % 80, uint8_t(c), uint8_t(c));
+  f.put(24, 79, 'z', 0xF4);
+  const std::string picture = term_picture(f.display());
+  Screen screen;
+  size_t at = 0;
+  for (int r = 0; r < 25; ++r) {
+    const size_t end = picture.find("\x1b[0m\r\n", at);
+    ASSERT_NE(end, std::string::npos) << "row " << r;
+    screen.apply("\x1b[" + std::to_string(r + 1) + "H");
+    screen.apply(picture.substr(at, end - at));
+    at = end + 6;
+  }
+  EXPECT_EQ(at, picture.size());
+  EXPECT_EQ(picture.find("?25"), std::string::npos);  // leaves the cursor be
+  f.hidden = true;
+  screen.cursor_on = false;
+  EXPECT_EQ(screen.differs_from(f.display()), "");
+}
+
 TEST(TermRender, InvalidateRepaintsAndNoticeFits) {
   Frame f;
   TermState state;
