@@ -273,6 +273,7 @@ void enter_screen_locked() {
   (void)enter_raw();
   write_locked(std::string(ENTER_SCREEN, sizeof ENTER_SCREEN - 1));
   g_up = 1;
+  read_size_locked();  // it may have changed while we were away
   term_invalidate(s.shown);
   s.notice_shown = false;
 }
