@@ -142,6 +142,7 @@ struct Screen {
   // the cursor where, and as, the BIOS has it; else the first difference.
   std::string differs_from(const PcDisplay& d) const {
     static const int ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    if (!unknown.empty()) return "unknown sequences: " + unknown;
     for (int r = 0; r < d.rows; ++r)
       for (int c = 0; c < d.cols; ++c) {
         const uint8_t* cell =
@@ -163,7 +164,7 @@ struct Screen {
     if (row != d.cursor_row || col != d.cursor_col)
       return "cursor at " + std::to_string(row) + "," + std::to_string(col);
     if (cursor_style != (d.cursor_block ? 1 : 3)) return "cursor shape";
-    return unknown.empty() ? "" : "unknown sequences: " + unknown;
+    return "";
   }
 };
 
