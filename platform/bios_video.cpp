@@ -190,7 +190,7 @@ uint16_t pc_flags_roundtrip(uint16_t value) {
 
 uint16_t pc_shift_left(uint16_t value, uint8_t count) {
   const unsigned n = video().config.cpu_class == 0 ? count : (count & 31u);
-  return n >= 16 ? 0 : uint16_t(value << n);
+  return n >= 16 ? uint16_t(0) : uint16_t(value << n);
 }
 
 uint8_t pc_inp(uint16_t port) {

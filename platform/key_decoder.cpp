@@ -118,6 +118,8 @@ Step csi(KeyDecoder& d, size_t* used) {
 }
 
 // The keypad's other keys in application mode; l is the Linux console's +.
+// That console's keypad -, * and / send what F4, F3 and F2 send, and are
+// taken as those keys.
 constexpr char KEYPAD_FINALS[] = "jklmnoX";
 constexpr char KEYPAD_KEYS[] = "*++-./=";
 

@@ -26,7 +26,9 @@ Printer& printer() {
 
 void printer_close() {
   Printer& p = printer();
-  if (p.fd >= 0) ::close(p.fd);
+  // A failed close leaves nothing to retry: the descriptor is gone either
+  // way, and every byte went out with its write.
+  if (p.fd >= 0) (void)::close(p.fd);
   p.fd = -1;
 }
 
@@ -38,8 +40,10 @@ void pc_printer_name(const char* file_name) {
 void pc_printer_write(const char* bytes, size_t count) {
   Printer& p = printer();
   if (p.fd < 0) {
-    p.fd =
-        ::open(p.name.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    do {
+      p.fd = ::open(p.name.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC,
+                    0644);
+    } while (p.fd < 0 && errno == EINTR);
     if (p.fd < 0) return;  // a printer that is not ready takes nothing
   }
   while (count > 0) {

@@ -17,11 +17,13 @@ pane="main:0.0"
 
 key() { t send-keys -t "$pane" "$@"; }
 
-# start N COMMAND...: runs host_demo (with the words before it) as run N.
+# start N COMMAND...: runs host_demo (with the words before it) as run N,
+# its process id in pidN.
 start() {
   n=$1
   shift
-  key "clear; $* $bin; echo \$? > $dir/rc$n" Enter
+  key "clear; $* sh -c 'echo \$\$ > $dir/pid$n; exec $bin'; echo \$? > $dir/rc$n" Enter
+  wait_file "$dir/pid$n"
   wait_alternate 1
   wait_for "host demo"
 }
@@ -55,6 +57,18 @@ wait_for SCRIBBLE
 key C-l
 wait_for "host demo" SCRIBBLE
 case "$(row 14)" in "keys: 00 3C"*0C*) fail "Ctrl-L reached the program: $(row 14)" ;; esac
+
+# 2b: stopped and continued from outside, with no shell to take the
+# terminal meanwhile: the continue repaints what was written over.
+t new-window -d -t main:2 "sh -c 'echo \$\$ > $dir/pid2; exec $bin'"
+wait_shown main:2.0 "host demo"
+wait_file "$dir/pid2"
+kill -STOP "$(cat "$dir/pid2")"
+printf '\033[H\033[2JSCRIBBLE' >"$(t display-message -p -t main:2.0 '#{pane_tty}')"
+wait_shown main:2.0 SCRIBBLE
+kill -CONT "$(cat "$dir/pid2")"
+wait_shown main:2.0 "host demo" SCRIBBLE
+t kill-window -t main:2
 
 # 3: F3 ends as a fatal error does: the terminal is given back and the
 # last screen, its box in colour, stays in view above the message.

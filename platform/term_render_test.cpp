@@ -142,6 +142,7 @@ struct Screen {
   // the cursor where, and as, the BIOS has it; else the first difference.
   std::string differs_from(const PcDisplay& d) const {
     static const int ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    if (!unknown.empty()) return "unknown sequences: " + unknown;
     for (int r = 0; r < d.rows; ++r)
       for (int c = 0; c < d.cols; ++c) {
         const uint8_t* cell =
@@ -163,7 +164,7 @@ struct Screen {
     if (row != d.cursor_row || col != d.cursor_col)
       return "cursor at " + std::to_string(row) + "," + std::to_string(col);
     if (cursor_style != (d.cursor_block ? 1 : 3)) return "cursor shape";
-    return unknown.empty() ? "" : "unknown sequences: " + unknown;
+    return "";
   }
 };
 
@@ -351,6 +352,29 @@ TEST(TermRender, EveryKindOfChangeLeavesTheTerminalShowingTheFrame) {
       }
     }
   }
+}
+
+// The picture left on the normal screen: every row in its colours, each
+// ended by a reset and a new line so that the shell's text comes out plain.
+TEST(TermRender, PictureShowsTheFrameRowByRow) {
+  Frame f;
+  for (int c = 0; c < 256; ++c) f.put(c / 80, c % 80, uint8_t(c), uint8_t(c));
+  f.put(24, 79, 'z', 0xF4);
+  const std::string picture = term_picture(f.display());
+  Screen screen;
+  size_t at = 0;
+  for (int r = 0; r < 25; ++r) {
+    const size_t end = picture.find("\x1b[0m\r\n", at);
+    ASSERT_NE(end, std::string::npos) << "row " << r;
+    screen.apply("\x1b[" + std::to_string(r + 1) + "H");
+    screen.apply(picture.substr(at, end - at));
+    at = end + 6;
+  }
+  EXPECT_EQ(at, picture.size());
+  EXPECT_EQ(picture.find("?25"), std::string::npos);  // leaves the cursor be
+  f.hidden = true;
+  screen.cursor_on = false;
+  EXPECT_EQ(screen.differs_from(f.display()), "");
 }
 
 TEST(TermRender, InvalidateRepaintsAndNoticeFits) {

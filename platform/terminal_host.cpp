@@ -273,6 +273,7 @@ void enter_screen_locked() {
   (void)enter_raw();
   write_locked(std::string(ENTER_SCREEN, sizeof ENTER_SCREEN - 1));
   g_up = 1;
+  read_size_locked();  // it may have changed while we were away
   term_invalidate(s.shown);
   s.notice_shown = false;
 }
@@ -301,10 +302,14 @@ void stop_process() {
   sigaddset(&only, SIGTSTP);
   sigset_t before;
   if (pthread_sigmask(SIG_UNBLOCK, &only, &before) == 0) {
-    raise(SIGTSTP);
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    // Not stopped when it fails: the screen is simply entered again.
+    (void)raise(SIGTSTP);
+    // Should these fail, a later suspend would stop without giving the
+    // terminal back, and its continue would still bring the screen back:
+    // nothing better is left to do.
+    (void)pthread_sigmask(SIG_SETMASK, &before, nullptr);
   }
-  sigaction(SIGTSTP, &ours, nullptr);
+  (void)sigaction(SIGTSTP, &ours, nullptr);
 }
 
 // What the signals and the terminal keys asked for since last time.
