@@ -29,16 +29,17 @@ struct Preset {
 };
 
 const Preset presets[] = {
-    {"vga", pc_config_vga(), 3, 25, 0x1000, 0x0607, "IBM"},
-    {"vga50", pc_config_vga(50), 3, 50, 0x2000, 0x0607, "IBM"},
-    {"cga", pc_config_cga(), 3, 25, 0x1000, 0x0607, "IBM"},
-    {"mda", pc_config_mda(), 7, 25, 0x1000, 0x0B0C, "IBM"},
-    {"pcjr", pc_config_pcjr(), 3, 25, 0x1000, 0x0607, "IBM"},
-    {"convertible", pc_config_convertible_lcd(), 3, 25, 0x1000, 0x0607, "IBM"},
-    {"ega", pc_config_ega(false, 3), 3, 25, 0x1000, 0x0607, "IBM"},
-    {"ega64k", pc_config_ega(false, 0), 3, 25, 0x1000, 0x0607, "IBM"},
-    {"ega43", pc_config_ega(false, 3, 43), 3, 43, 0x1B00, 0x0607, "IBM"},
-    {"ega_mono", pc_config_ega(true, 1), 7, 25, 0x1000, 0x0B0C, "IBM"},
+    {"vga", pc_config_vga(), 3, 25, 0x1000, 0x0607, "PC BIOS"},
+    {"vga50", pc_config_vga(50), 3, 50, 0x2000, 0x0607, "PC BIOS"},
+    {"cga", pc_config_cga(), 3, 25, 0x1000, 0x0607, "PC BIOS"},
+    {"mda", pc_config_mda(), 7, 25, 0x1000, 0x0B0C, "PC BIOS"},
+    {"pcjr", pc_config_pcjr(), 3, 25, 0x1000, 0x0607, "PC BIOS"},
+    {"convertible", pc_config_convertible_lcd(), 3, 25, 0x1000, 0x0607,
+     "PC BIOS"},
+    {"ega", pc_config_ega(false, 3), 3, 25, 0x1000, 0x0607, "PC BIOS"},
+    {"ega64k", pc_config_ega(false, 0), 3, 25, 0x1000, 0x0607, "PC BIOS"},
+    {"ega43", pc_config_ega(false, 3, 43), 3, 43, 0x1B00, 0x0607, "PC BIOS"},
+    {"ega_mono", pc_config_ega(true, 1), 7, 25, 0x1000, 0x0B0C, "PC BIOS"},
     {"zds", pc_config_zds(), 3, 25, 0x1000, 0x0607, "ZDS CORP"},
 };
 

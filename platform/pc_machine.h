@@ -38,7 +38,7 @@ struct PcConfig {
   uint16_t convertible_display = 0x5140;
   uint8_t char_height = 16;          // BIOS byte 0040:0085
   uint16_t cursor_shape = 0x0607;    // BIOS word 0040:0060 at power-on
-  const char* rom_text = "IBM";      // zero-terminated text at F000:800C
+  const char* rom_text = "PC BIOS";  // zero-terminated text at F000:800C
   uint32_t near_heap_bytes = 40000;  // free near-heap bytes at start
   uint32_t far_heap_bytes = 400000;  // free far-heap bytes at start
 };
