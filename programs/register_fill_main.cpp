@@ -1,0 +1,63 @@
+// register_fill: writes a Series E register of N bonds into the current
+// folder (kopra.dat and kopra.idx, replaced), with serial numbers and issue
+// dates drawn from a fixed seed, for terminal tests that need a register
+// large enough for the reports to take a moment. Nothing is synced: a test
+// register need not survive a crash.
+// Usage: register_fill N
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+
+#include "index/index.h"
+#include "shell/bond_record.h"
+
+namespace {
+
+constexpr int RECORD_SIZE = 25;
+const char* const FACES[] = {"25",  "50",   "75",   "100",  "200",
+                             "500", "1000", "5000", "10000"};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const long count = argc == 2 ? std::strtol(argv[1], nullptr, 10) : -1;
+  if (count < 0) {
+    std::fprintf(stderr, "usage: %s N\n", argv[0]);
+    return 2;
+  }
+  std::FILE* data = std::fopen("kopra.dat", "wb");
+  if (data == nullptr) {
+    std::perror("kopra.dat");
+    return 1;
+  }
+  IndexFile index{};
+  index_create("kopra.idx", &index, 1);
+  std::mt19937 rng(1991);
+  for (long i = 0; i < count; ++i) {
+    BondRecord bond{};
+    std::snprintf(bond.serial, sizeof bond.serial, "Q%08luE",
+                  static_cast<unsigned long>(rng() % 100000000));
+    std::snprintf(bond.face_value, sizeof bond.face_value, "%s",
+                  FACES[rng() % 9]);
+    std::snprintf(bond.issue_year, sizeof bond.issue_year, "%02u",
+                  static_cast<unsigned>(41 + rng() % 40));
+    std::snprintf(bond.issue_month, sizeof bond.issue_month, "%u",
+                  static_cast<unsigned>(1 + rng() % 12));
+    uint8_t bytes[RECORD_SIZE];
+    bond_record_encode(bond, RECORD_SIZE, bytes);
+    IndexEntry entry{};
+    std::snprintf(entry.key, sizeof entry.key, "%s", bond.serial);
+    entry.record_pos = static_cast<int32_t>(i * RECORD_SIZE);
+    if (std::fwrite(bytes, 1, RECORD_SIZE, data) != RECORD_SIZE ||
+        index_insert(&entry, &index) != 1) {
+      std::fprintf(stderr, "register_fill: bond %ld not stored\n", i);
+      return 1;
+    }
+  }
+  index_close(&index);
+  if (std::fclose(data) != 0) {
+    std::perror("kopra.dat");
+    return 1;
+  }
+  return 0;
+}
