@@ -107,6 +107,8 @@ bool cur_is_root();
 int cur_slot();  // the current slot index of the cache
 
 void pool_setup();
+// The slot holding that block of the current file, or -1.
+int slot_holding(int32_t position);
 // Level 0 is the root in the handle; other levels go through the cache.
 IndexNode& node_load(int level, int32_t position);
 void node_mark_dirty();
