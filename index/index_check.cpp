@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -172,8 +171,18 @@ bool index_check(const char* path, std::string* why, bool unique,
     if (why) *why = std::string("cannot read ") + path;
     return false;
   }
-  c.bytes.assign(std::istreambuf_iterator<char>(in),
-                 std::istreambuf_iterator<char>());
+  in.seekg(0, std::ios::end);
+  std::streamoff size = in.tellg();
+  in.seekg(0);
+  if (size < 0 || !in) {
+    if (why) *why = std::string("cannot read ") + path;
+    return false;
+  }
+  c.bytes.resize(static_cast<size_t>(size));
+  if (!in.read(reinterpret_cast<char*>(c.bytes.data()), size)) {
+    if (why) *why = std::string("cannot read ") + path;
+    return false;
+  }
   bool ok = c.run();
   if (why) *why = ok ? std::string() : c.fault;
   if (shape) *shape = {c.entries, c.nodes, c.free_blocks, c.levels};
