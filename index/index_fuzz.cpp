@@ -333,7 +333,8 @@ class Run {
 std::string index_fuzz_one(const uint8_t* data, size_t size) {
   if (size > INPUT_MAX) return {};
   const uint8_t* magic =
-      static_cast<const uint8_t*>(memmem(data, size, MAGIC, 4));
+      size < 4 ? nullptr
+               : static_cast<const uint8_t*>(memmem(data, size, MAGIC, 4));
   size_t file_size = magic ? size_t(magic - data) : size;
   const uint8_t* prog = magic ? magic + 4 : data + size / 2;
   size_t prog_size =
