@@ -49,6 +49,7 @@ struct Result {
   long syscalls[PHASES];
   long checked;  // found + walked + deleted, to prove the work was done
   long max_rss_kb;
+  long max_anon_kb;  // private memory at the end of a phase, at most
 };
 
 using Key = std::array<char, 13>;  // NUL-terminated
@@ -86,12 +87,23 @@ long io_syscalls() {
   return total;
 }
 
+// Resident private memory: the heap and stacks, without the file pages an
+// engine maps (which the kernel's page cache holds in any case).
+long anon_kb() {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("RssAnon:", 0) == 0) return std::atol(line.c_str() + 8);
+  return 0;
+}
+
 struct Clock {
   std::chrono::steady_clock::time_point t0 = std::chrono::steady_clock::now();
   long s0 = io_syscalls();
   void lap(Result* r, Phase p) {
     auto t = std::chrono::steady_clock::now();
     long s = io_syscalls();
+    r->max_anon_kb = std::max(r->max_anon_kb, anon_kb());
     r->seconds[p] = std::chrono::duration<double>(t - t0).count();
     r->syscalls[p] = s - s0;
     t0 = std::chrono::steady_clock::now();
@@ -351,6 +363,11 @@ void report(long n, KeySet set) {
       "keys alone %ld\n",
       ours.max_rss_kb, one.max_rss_kb, two.max_rss_kb, mm.max_rss_kb,
       base.max_rss_kb);
+  std::printf(
+      "  private memory at phase ends (KiB): ours %ld, sqlite %ld and %ld, "
+      "multimap %ld; the keys alone %ld\n",
+      ours.max_anon_kb, one.max_anon_kb, two.max_anon_kb, mm.max_anon_kb,
+      base.max_anon_kb);
 }
 
 }  // namespace

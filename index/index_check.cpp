@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -73,15 +72,16 @@ struct Checker {
                     " runs past bytes used");
       const unsigned char* k = area + off + 8;
       int room = used - off - 8;
-      const void* nul = std::memchr(k, 0, room);
+      const void* nul = std::memchr(k, 0, static_cast<size_t>(room));
       if (nul == nullptr)
         return fail(where + ": key at " + std::to_string(off) + " has no end");
       int len = static_cast<int>(static_cast<const unsigned char*>(nul) - k);
       if (len > 99)
         return fail(where + ": key at " + std::to_string(off) +
                     " longer than 99");
-      list.push_back({le_get32(area + off),
-                      std::string(reinterpret_cast<const char*>(k), len)});
+      list.push_back(
+          {le_get32(area + off), std::string(reinterpret_cast<const char*>(k),
+                                             static_cast<size_t>(len))});
       off += len + 9;
     }
     entries += static_cast<long>(list.size());
@@ -112,9 +112,9 @@ struct Checker {
       if (!idx)
         return fail(where + ": child " + std::to_string(c) +
                     " is not a block of the file");
-      if (seen[*idx] != 0)
+      if (seen[static_cast<size_t>(*idx)] != 0)
         return fail(where + ": block " + std::to_string(c) + " reached twice");
-      seen[*idx] = 1;
+      seen[static_cast<size_t>(*idx)] = 1;
       const std::string* clo = i == 0 ? lo : &list[i - 1].key;
       const std::string* chi = i == list.size() ? hi : &list[i].key;
       if (!node(c, bytes.data() + c, depth + 1, clo, chi)) return false;
@@ -127,7 +127,7 @@ struct Checker {
       return fail("file shorter than the header block");
     if ((bytes.size() - HEADER) % BLOCK != 0)
       return fail("file length is not header plus whole blocks");
-    seen.assign(block_count(), 0);
+    seen.assign(static_cast<size_t>(block_count()), 0);
     levels = le_get16(bytes.data() + 1028);
     if (levels < 1 || levels > 8)
       return fail("level count " + std::to_string(levels));
@@ -138,13 +138,13 @@ struct Checker {
       if (!idx)
         return fail("free list: " + std::to_string(pos) +
                     " is not a block of the file");
-      if (seen[*idx] == 1)
+      if (seen[static_cast<size_t>(*idx)] == 1)
         return fail("free list: block " + std::to_string(pos) +
                     " is in the tree");
-      if (seen[*idx] == 2)
+      if (seen[static_cast<size_t>(*idx)] == 2)
         return fail("free list: block " + std::to_string(pos) +
                     " twice (a cycle)");
-      seen[*idx] = 2;
+      seen[static_cast<size_t>(*idx)] = 2;
       ++free_blocks;
       const unsigned char* p = bytes.data() + pos;
       if (le_get32(p + 6) != -2)
@@ -171,8 +171,18 @@ bool index_check(const char* path, std::string* why, bool unique,
     if (why) *why = std::string("cannot read ") + path;
     return false;
   }
-  c.bytes.assign(std::istreambuf_iterator<char>(in),
-                 std::istreambuf_iterator<char>());
+  in.seekg(0, std::ios::end);
+  std::streamoff size = in.tellg();
+  in.seekg(0);
+  if (size < 0 || !in) {
+    if (why) *why = std::string("cannot read ") + path;
+    return false;
+  }
+  c.bytes.resize(static_cast<size_t>(size));
+  if (!in.read(reinterpret_cast<char*>(c.bytes.data()), size)) {
+    if (why) *why = std::string("cannot read ") + path;
+    return false;
+  }
   bool ok = c.run();
   if (why) *why = ok ? std::string() : c.fault;
   if (shape) *shape = {c.entries, c.nodes, c.free_blocks, c.levels};

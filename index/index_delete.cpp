@@ -173,11 +173,16 @@ short node_rebalance(int used, int32_t position) {
 
 using namespace index_internal;
 
-short index_find_exact(IndexEntry* entry, IndexFile* file) {
+namespace {
+
+// stepped: whether the walk went past the first entry with the key.
+short find_exact(IndexEntry* entry, IndexFile* file, bool* stepped) {
   IndexEntry c = *entry;
   short found = index_find(&c, file);
+  *stepped = false;
   if (found == 1 && file->duplicates) {
     while (c.record_pos != entry->record_pos) {
+      *stepped = true;
       if (index_next(&c, file) == INDEX_END ||
           key_compare(c.key, entry->key) != 0)
         return 0;
@@ -187,12 +192,32 @@ short index_find_exact(IndexEntry* entry, IndexFile* file) {
   return found;
 }
 
+// Whether every node on the path above level is still in the cache, so
+// that a descent along it would read nothing and write nothing back.
+bool path_cached(const IndexFile& f, int level) {
+  for (int l = 1; l < level; ++l)
+    if (slot_holding(f.path[l].node_pos) < 0) return false;
+  return true;
+}
+
+}  // namespace
+
+short index_find_exact(IndexEntry* entry, IndexFile* file) {
+  bool stepped;
+  return find_exact(entry, file, &stepped);
+}
+
 short index_delete(IndexEntry* entry, IndexFile* file) {
-  if (index_find_exact(entry, file) != 1) return 0;
+  bool stepped;
+  if (find_exact(entry, file, &stepped) != 1) return 0;
   work_begin(file);
   int level = file->level;
   IndexNode* node = &cur_node();
-  int32_t child = entry_child(*node, file->path[level].offset);
+  const int removed_at = file->path[level].offset;
+  int32_t child = entry_child(*node, removed_at);
+  // Found by the descent itself, in a leaf that keeps its shape: the search
+  // that re-establishes the position would come down the same path again.
+  bool same_path = !stepped && child == -1;
   if (child != -1) {
     // An interior entry: its successor takes its place.
     int interior = level;
@@ -233,10 +258,15 @@ short index_delete(IndexEntry* entry, IndexFile* file) {
       }
       break;
     }
-    if (n.used < UNDERFLOW_BYTES && node_rebalance(n.used, n.own_pos) == 1)
-      continue;
+    if (n.used < UNDERFLOW_BYTES) {
+      same_path = false;
+      if (node_rebalance(n.used, n.own_pos) == 1) continue;
+    }
     break;
   }
-  tree_search(entry, file, 0);
+  if (same_path && path_cached(*file, file->level))
+    step_back(removed_at);  // the last entry before the key, as it would
+  else
+    tree_search(entry, file, 0);
   return 1;
 }

@@ -321,6 +321,8 @@ struct BadFreeList {
            // file, the live block, or neither
 };
 
+void PrintTo(const BadFreeList& c, std::ostream* os) { *os << c.name; }
+
 class IndexBadFreeList : public testing::TestWithParam<BadFreeList> {};
 
 TEST_P(IndexBadFreeList, TakingALiveBlockIsAFailedRead) {

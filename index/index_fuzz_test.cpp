@@ -1,5 +1,5 @@
 // The fuzz target's entry over the crafted corpus, under the ordinary build:
-// no crash, no hang, and every promise kept on the files that hold up.
+// no crash, no hang, and every result as the file's model has it.
 #include <gtest/gtest.h>
 
 #include <filesystem>

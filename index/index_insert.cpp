@@ -58,8 +58,9 @@ IndexEntry node_split(int level, const IndexEntry& e, int* new_slot) {
   int slot = slot_take();
   IndexNode& right = slot_node(slot);
   int moved = node.used - m;
-  std::memcpy(right.entries, node.entries + m, moved);
-  std::memset(right.entries + moved, 0, INDEX_AREA_BYTES - moved);
+  std::memcpy(right.entries, node.entries + m, static_cast<size_t>(moved));
+  std::memset(right.entries + moved, 0,
+              static_cast<size_t>(INDEX_AREA_BYTES - moved));
   right.used = static_cast<int16_t>(moved);
   node.used = static_cast<int16_t>(m);
   right.own_pos = right_pos;

@@ -23,7 +23,7 @@ constexpr int ENTRY_EXTRA = 9;        // child, record position, NUL
 constexpr int POOL_SLOTS = 8;
 constexpr int32_t FREED_MARK = -2;  // first child of a block on the free list
 
-// ---- block transfers and file bookkeeping (index_file.cpp) ----
+// ---- block transfers and the checks of what is read (index_file.cpp) ----
 
 // Raw transfers at a position; failures end in index_fatal 1 (read) or 2.
 void block_read(int32_t position, void* buffer, int count);
@@ -33,6 +33,11 @@ void block_write(int handle, int32_t position, const void* buffer, int count);
 void node_read(int32_t position, IndexNode* node);
 void node_write(int handle, int32_t position, const IndexNode& node);
 void header_write(const IndexFile& file);
+// A child link that may be followed: -1 or a whole block inside the file.
+bool child_link_ok(int32_t child, int64_t length);
+// Structural check of a node read from disk (bytes used, entry layout,
+// key lengths, child links).
+bool node_layout_ok(const IndexNode& node, int64_t length);
 
 // ---- what is known of each open file (file_view.cpp) ----
 
@@ -46,12 +51,6 @@ void view_written(int handle, int64_t end);
 // count bytes at position straight from the mapping, or nullptr when they
 // lie beyond the known length or outside any mapping (read them instead).
 const uint8_t* view_bytes(int handle, int64_t position, size_t count);
-
-// A child link that may be followed: -1 or a whole block inside the file.
-bool child_link_ok(int32_t child, int64_t length);
-// Structural check of a node read from disk (bytes used, entry layout,
-// key lengths, child links).
-bool node_layout_ok(const IndexNode& node, int64_t length);
 
 // ---- the working state (index_state.cpp) ----
 
@@ -107,6 +106,8 @@ bool cur_is_root();
 int cur_slot();  // the current slot index of the cache
 
 void pool_setup();
+// The slot holding that block of the current file, or -1.
+int slot_holding(int32_t position);
 // Level 0 is the root in the handle; other levels go through the cache.
 IndexNode& node_load(int level, int32_t position);
 void node_mark_dirty();

@@ -57,7 +57,7 @@ void entry_copy_out(const IndexNode& node, int offset, IndexEntry* entry) {
   const uint8_t* p = node.entries + offset;
   entry->child = le_get32(p);
   entry->record_pos = le_get32(p + 4);
-  std::memcpy(entry->key, p + 8, len - 8);
+  std::memcpy(entry->key, p + 8, static_cast<size_t>(len - 8));
 }
 
 void entry_insert(IndexNode& node, const IndexEntry& entry, int offset) {
@@ -65,17 +65,17 @@ void entry_insert(IndexNode& node, const IndexEntry& entry, int offset) {
   if (offset < 0 || offset > node.used || node.used + len > INDEX_AREA_BYTES)
     node_broken(node);
   uint8_t* p = node.entries + offset;
-  std::memmove(p + len, p, node.used - offset);
+  std::memmove(p + len, p, static_cast<size_t>(node.used - offset));
   le_put32(p, entry.child);
   le_put32(p + 4, entry.record_pos);
-  std::memcpy(p + 8, entry.key, len - 8);
+  std::memcpy(p + 8, entry.key, static_cast<size_t>(len - 8));
   node.used = static_cast<int16_t>(node.used + len);
 }
 
 void entry_remove(IndexNode& node, int offset) {
   int len = entry_len(node, offset);
   uint8_t* p = node.entries + offset;
-  std::memmove(p, p + len, node.used - offset - len);
+  std::memmove(p, p + len, static_cast<size_t>(node.used - offset - len));
   node.used = static_cast<int16_t>(node.used - len);
 }
 

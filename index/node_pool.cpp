@@ -39,6 +39,15 @@ void pool_setup() {
 
 const NodeBuffer& pool_slot(int slot) { return index_state().pool[slot]; }
 
+int slot_holding(int32_t position) {
+  IndexState& s = index_state();
+  for (int i = 0; i < POOL_SLOTS; ++i)
+    if (s.pool[i].node.own_pos == position &&
+        s.pool[i].handle == s.work_file->handle)
+      return i;
+  return -1;
+}
+
 IndexNode& node_load(int level, int32_t position) {
   IndexState& s = index_state();
   IndexFile& f = *s.work_file;
@@ -52,13 +61,7 @@ IndexNode& node_load(int level, int32_t position) {
   if (level >= INDEX_MAX_LEVELS)
     index_fatal(1, f.path[INDEX_MAX_LEVELS - 1].node_pos);
   if (position < INDEX_HEADER_BYTES) index_fatal(1, position);
-  int hit = -1;
-  for (int i = 0; i < POOL_SLOTS; ++i) {
-    if (s.pool[i].node.own_pos == position && s.pool[i].handle == f.handle) {
-      hit = i;
-      break;
-    }
-  }
+  int hit = slot_holding(position);
   if (hit < 0) {
     hit = slot_take();
     node_read(position, &s.pool[hit].node);

@@ -71,6 +71,16 @@ static Bytes make(int n, size_t len, int del_step, bool dups) {
   return b;
 }
 
+// A fuzz input with a program of operations (see index_fuzz.cpp): file
+// bytes (none: a new index), "OPS!", then the operation bytes.
+static void save_program(const std::string& name, const Bytes& file,
+                         const Bytes& ops) {
+  Bytes b = file;
+  for (char c : std::string("OPS!")) b.push_back(uint8_t(c));
+  b.insert(b.end(), ops.begin(), ops.end());
+  save(name, b);
+}
+
 int main() {
   save("empty", {});
   save("short", Bytes(600, 0x41));
@@ -120,5 +130,19 @@ int main() {
         int32_t(b[6] | b[7] << 8 | b[8] << 16 |
                 b[9] << 24));  // two links to one block
   save("broken_shared_child.idx", b);
+  // Grow a new index to a few hundred blocks, shrink it in bulk (merges,
+  // freed blocks, the root absorbing its child), reopen, grow again into
+  // the freed blocks. Op codes: 2 bulk insert (count, length, seed), 4 bulk
+  // delete (count, seed), 9 reopen, 8 flush, 7 walk, 3 delete, 5 find.
+  const Bytes grow_shrink = {7,  1,  2, 63, 98, 7, 2,  63, 40, 9,  2, 20,
+                             20, 7,  9, 4,  63, 3, 4,  63, 5,  9,  2, 40,
+                             98, 11, 8, 7,  0,  3, 10, 4,  5,  20, 4, 9};
+  save_program("program_grow_shrink_dups", {}, grow_shrink);
+  Bytes unique = grow_shrink;
+  unique[0] = 8;  // low bit 0: a unique index
+  save_program("program_grow_shrink_unique", {}, unique);
+  save_program("program_on_three_levels", three,
+               {4, 6, 1, 2, 12, 98, 3, 9, 3, 200, 1,  1,  98, 50,
+                5, 1, 2, 6, 3,  4,  7, 1, 9, 2,   10, 90, 77, 8});
   return 0;
 }
