@@ -1,5 +1,5 @@
 // Test helpers for the compiled-in tables: reading an edition's data file,
-// the per-table figures the stated facts are about, and the checks that
+// the per-table figures the known facts are about, and the checks that
 // hold alike for every edition. Tests only.
 #pragma once
 
