@@ -8,34 +8,8 @@
 # Usage: kopra_tmux_test.sh path/to/kopra path/to/index_checker
 set -u
 
-[ -x "${1:-}" ] && [ -x "${2:-}" ] \
-  || { echo "usage: $0 path/to/kopra path/to/index_checker" >&2; exit 2; }
-bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-checker=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
-
-sock="kopra-tmux-test-$$"
-dir=$(mktemp -d)
-pane="main:0.0"
-. "$(dirname "$0")/../tools/tmux_test_lib.sh"
 . "$(dirname "$0")/register_tmux_lib.sh"
-
-# rep TEXT N: TEXT N times.
-rep() {
-  r="" i=0
-  while [ "$i" -lt "$2" ]; do r="$r$1"; i=$((i + 1)); done
-  printf '%s' "$r"
-}
-
-# expect_row N TEXT: screen row N reads TEXT (trailing blanks aside).
-expect_row() {
-  got=$(row "$1" | sed 's/ *$//')
-  [ "$got" = "$2" ] || fail "row $1 is \"$got\", expected \"$2\""
-}
-
-
-t new-session -d -s main -x 80 -y 25 -c "$dir" "env PS1='$ ' sh" \
-  || fail "tmux did not start"
-t set-option -t main status off >/dev/null
+begin kopra "$@"
 wait_for '$'
 key "$bin; echo \"EXIT=\$?\"" Enter
 

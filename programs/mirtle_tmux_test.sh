@@ -6,20 +6,8 @@
 # Usage: mirtle_tmux_test.sh path/to/mirtle path/to/index_checker
 set -u
 
-[ -x "${1:-}" ] && [ -x "${2:-}" ] \
-  || { echo "usage: $0 path/to/mirtle path/to/index_checker" >&2; exit 2; }
-bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-checker=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
-
-sock="mirtle-tmux-test-$$"
-dir=$(mktemp -d)
-pane="main:0.0"
-. "$(dirname "$0")/../tools/tmux_test_lib.sh"
 . "$(dirname "$0")/register_tmux_lib.sh"
-
-t new-session -d -s main -x 80 -y 25 -c "$dir" "env PS1='$ ' sh" \
-  || fail "tmux did not start"
-t set-option -t main status off >/dev/null
+begin mirtle "$@"
 
 start enter
 wait_for "SERIES EE SAVINGS BOND"
