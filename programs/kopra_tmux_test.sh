@@ -107,7 +107,7 @@ wait_for "Record added to File!"
 key Space
 leave " Check Data"
 size_is kopra.dat 100
-index_holds kopra.idx 2
+index_walks kopra.idx "A1 75" "C3 50"
 record_is kopra.dat 0 25 "A1...........25....42.1.."
 record_is kopra.dat 25 25 "B2...........200...74.11."
 record_is kopra.dat 50 25 "C3...........10000.80.12."
@@ -126,14 +126,14 @@ leave
 start killed-add
 killed_after_store D4 234
 size_is kopra.dat 125
-index_holds kopra.idx 3
+index_walks kopra.idx "A1 75" "C3 50" "D4 100"
 
 start killed-delete
 entry_menu
 lookup x C3
 wait_for "Bond Deleted!"
 killed
-index_holds kopra.idx 2
+index_walks kopra.idx "A1 75" "D4 100"
 
 start after-kills
 entry_menu
