@@ -16,9 +16,10 @@ begin() {
   bin=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
   checker=$(cd "$(dirname "$3")" && pwd)/$(basename "$3")
   sock="$1-tmux-test-$$"
-  dir=$(mktemp -d)
   pane="main:0.0"
+  # Skips the test without tmux; from here on every way out cleans up.
   . "$(dirname "$0")/../tools/tmux_test_lib.sh"
+  dir=$(mktemp -d)
   t new-session -d -s main -x 80 -y 25 -c "$dir" "env PS1='$ ' sh" \
     || fail "tmux did not start"
   t set-option -t main status off >/dev/null
