@@ -87,6 +87,32 @@ std::string ee_line(int shift, const char* serial, const char* face,
                      {55 - shift, padded}});
 }
 
+// A bond's line in the report window, screen columns 8 to 64.
+std::string ee_screen_line(const char* serial, const char* face,
+                           const char* year, const char* month,
+                           const char* value, const char* interest) {
+  return at_columns({{0, serial},
+                     {14, face},
+                     {22, std::string("19") + year},
+                     {30, month},
+                     {37, value},
+                     {47, interest}},
+                    57);
+}
+
+// The printer's title block: no percent column.
+std::string ee_printer_title(const char* period) {
+  return std::string(
+             "\n\n                       Savings Bond Interest Earned Report\n"
+             "                                    Series  EE\n"
+             "                         For the Period Ending ") +
+         period +
+         " \n\n\n     Serial        Face     Year    Month    Current   "
+         "Interest\n"
+         "     Number        Value    Purch   Purch    Value     Earned\n"
+         "     -----------   ------   -----   -----    --------  --------\n";
+}
+
 TEST_F(SeriesEEReports, MonthDialogTwoColumnsFurtherLeft) {
   run([] { select_redemption_month(series_ee_report); }, "");
   EXPECT_EQ(pc_screen_char(5, 14), 0xC9);
@@ -103,13 +129,8 @@ TEST_F(SeriesEEReports, SingleBondOnTheScreenWithoutPercent) {
             " Serial     Face    Year   Month   Current   Interest ");
   EXPECT_EQ(screen_text(3, 10, 54),
             " Number     Value   Purch  Purch   Value     Earned   ");
-  EXPECT_EQ(screen_text(6, 8, 57), at_columns({{0, "EE100"},
-                                               {14, "100"},
-                                               {22, "1985"},
-                                               {30, "JAN"},
-                                               {37, "80.72"},
-                                               {47, "30.72"}},
-                                              57));
+  EXPECT_EQ(screen_text(6, 8, 57),
+            ee_screen_line("EE100", "100", "85", "JAN", "80.72", "30.72"));
   for (int col : {1, 68}) EXPECT_EQ(screen_text(6, col, 4), "   1");
   EXPECT_EQ(screen_text(6, 72, 4), "    ");
 }
@@ -117,11 +138,16 @@ TEST_F(SeriesEEReports, SingleBondOnTheScreenWithoutPercent) {
 TEST_F(SeriesEEReports, AllBondsOnTheScreenCountersAndThreeTotals) {
   run(run_all_bonds_report, "6s");
   EXPECT_EQ(pc_screen_char(21, 65), 0xBC);
-  const char* serials[] = {"EE100", "EE75 ", "EE50 "};
+  const std::string lines[] = {
+      ee_screen_line("EE100", "100", "85", "JAN", "80.72", "30.72"),
+      ee_screen_line("EE75", "75", "91", "APR", "38.28", "0.78"),
+      ee_screen_line("EE50", "50", "91", "MAY", "0.00", "0.00"),
+  };
   for (int n = 1; n <= 3; ++n) {
-    EXPECT_EQ(screen_text(4 + n, 8, 5), serials[n - 1]);
+    EXPECT_EQ(screen_text(4 + n, 8, 57), lines[n - 1]);
     for (int col : {1, 68})
       EXPECT_EQ(screen_text(4 + n, col, 4), "   " + std::to_string(n));
+    EXPECT_EQ(screen_text(4 + n, 72, 9), std::string(9, ' '));
   }
   EXPECT_EQ(screen_text(22, 1, 80),
             at_columns({{20, "$225.00"}, {43, "$119.00"}, {53, "$31.50"}}, 80));
@@ -133,13 +159,7 @@ TEST_F(SeriesEEReports, AllBondsOnTheScreenCountersAndThreeTotals) {
 
 TEST_F(SeriesEEReports, AllBondsPrintedColumnForColumn) {
   run(run_all_bonds_report, "6p ");
-  const std::string title =
-      "\n\n                       Savings Bond Interest Earned Report\n"
-      "                                    Series  EE\n"
-      "                         For the Period Ending Oct 1991 "
-      "\n\n\n     Serial        Face     Year    Month    Current   Interest\n"
-      "     Number        Value    Purch   Purch    Value     Earned\n"
-      "     -----------   ------   -----   -----    --------  --------\n";
+  const std::string title = ee_printer_title("Oct 1991");
   EXPECT_EQ(
       file_text("mirtle.prn"),
       "\r" + title + ee_line(0, "EE100", "100", "85", "JAN", "80.72", "30.72") +
@@ -148,6 +168,35 @@ TEST_F(SeriesEEReports, AllBondsPrintedColumnForColumn) {
           std::string(59, '-') + "\n\n" +
           at_columns({{19, "$225.00"}, {44, "$119.00"}, {54, "$31.50"}}, 67) +
           "\n " + std::string(50, '\n'));
+}
+
+TEST_F(SeriesEEReports, SingleBondPrintedPage) {
+  run(report_single_bond, "1ee75\rp ");
+  EXPECT_EQ(file_text("mirtle.prn"),
+            ee_printer_title("May 1991") +
+                ee_line(0, "EE75", "75", "91", "APR", "0.00", "0.00") +
+                std::string(56, '\n'));
+}
+
+// A second screen page of one bond: the counters of the first page's other
+// rows are blanked in columns 1 and 68, the columns kopra uses stay empty.
+TEST_F(SeriesEEReports, LastPageBlanksTheCountersItLeavesEmpty) {
+  for (int n = 1; n <= 14; ++n) {
+    const std::string serial = "OLD" + std::to_string(n);
+    const std::string month = std::to_string(1 + (n - 1) % 12);
+    add_test_bond({serial.c_str(), "50", n <= 12 ? "80" : "81", month.c_str()});
+  }
+  run(run_all_bonds_report, "6s ");
+  EXPECT_EQ(screen_text(5, 8, 57),
+            ee_screen_line("EE50", "50", "91", "MAY", "0.00", "0.00"));
+  for (int row = 5; row <= 20; ++row) {
+    SCOPED_TRACE("screen row " + std::to_string(row));
+    for (int col : {1, 68}) {
+      EXPECT_EQ(screen_text(row, col, 4), row == 5 ? "  17" : "    ");
+      EXPECT_EQ(pc_screen_attr(row, col), 0x70);
+    }
+    EXPECT_EQ(screen_text(row, 72, 9), std::string(9, ' '));
+  }
 }
 
 TEST_F(SeriesEEReports, AllBondsTextFile) {

@@ -3,27 +3,13 @@
 # as a new user would: enters two bonds, runs the single-bond report on the
 # screen and the printer and the all-bonds report on the screen, the
 # printer and into the text file, leaves with ESC, and compares the text
-# file and the printer's spool file with what they must hold.
-# Usage: kopra_reports_tmux_test.sh path/to/kopra
+# file and the printer's spool file with what they must hold; the bond
+# index and the sort index walk as the bonds entered.
+# Usage: kopra_reports_tmux_test.sh path/to/kopra path/to/index_checker
 set -u
 
-[ -x "${1:-}" ] || { echo "usage: $0 path/to/kopra" >&2; exit 2; }
-bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-
-sock="kopra-reports-tmux-test-$$"
-dir=$(mktemp -d)
-pane="main:0.0"
-. "$(dirname "$0")/../tools/tmux_test_lib.sh"
 . "$(dirname "$0")/register_tmux_lib.sh"
-
-# expect_in_row N TEXT: screen row N holds TEXT.
-expect_in_row() {
-  case "$(row "$1")" in *"$2"*) ;; *) fail "row $1 lacks \"$2\"" ;; esac
-}
-
-t new-session -d -s main -x 80 -y 25 -c "$dir" "env PS1='$ ' sh" \
-  || fail "tmux did not start"
-t set-option -t main status off >/dev/null
+begin kopra-reports "$@"
 wait_for '$'
 key "$bin; echo \"EXIT=\$?\"" Enter
 wait_for "Dedicated to U.S. Veterans"
@@ -31,38 +17,11 @@ entry_menu
 key b
 enter q1234567e 4t6 # $100, June 1970
 enter A1 105        # $25, May 1941
-key Enter
-wait_for "B  (Enter Bond Information)" "ENTER key to exit"
-key Escape
-wait_for "BOND ANALYSIS AND VALUATION" "═ Savings Bond Entry ═"
-
-# report MENU_KEY MONTH: the reports menu, then the redemption month.
-report() {
-  key r
-  wait_for "A  (Calculate interest on single bond)"
-  key "$1"
-  wait_for " Select Redemption Month "
-  key "$2"
-}
-
-# output QUESTION KEY: answers " Select Output "; for the printer also the
-# warning, and then waits for the main menu.
-output() {
-  wait_for "$1"
-  key "$2"
-  [ "$2" = p ] || return 0
-  wait_for "MAKE SURE PRINTER IS ON AND PAPER IS LINED UP!"
-  key Space
-  wait_for "BOND ANALYSIS AND VALUATION"
-}
-single="Output to screen or printer? (S,P)"
-all="Output to screen, printer or ascii file? (S,P,A)"
+entries_done
 
 # Single bond on the screen: its line and its counter.
 report a 1
-wait_for "Enter Bond Serial Number: "
-key -l q1234567e
-key Enter
+serial_asked q1234567e
 output "$single" s
 wait_for "press any key ..."
 expect_in_row 2 " Serial     Face    Year   Month   Current   Interest  Percent"
@@ -73,9 +32,7 @@ wait_for "BOND ANALYSIS AND VALUATION"
 
 # Single bond on the printer.
 report a 1
-wait_for "Enter Bond Serial Number: "
-key -l A1
-key Enter
+serial_asked A1
 output "$single" p
 
 # All bonds on the screen, oldest first, with the totals.
@@ -113,8 +70,6 @@ a_line="A1            \$25      1941     MAY     90.59     71.84       383.15"
 # The totals from the "$" of the face total on.
 totals=$(printf '%-25s%-10s%-13s%-10s' '$125.00' '$414.47' '$320.72' 342.10)
 rule="--------------------------------------------------------------------"
-# newlines N: N newlines.
-newlines() { i=0; while [ "$i" -lt "$1" ]; do printf '\n'; i=$((i + 1)); done; }
 {
   printf '\n%s\n     %s\n' "$title" "$a_line"; newlines 55
   printf '\r\n%s\n     %s\n     %s\n    %s\n' "$title" "$a_line" "$q_line" "$rule"
@@ -131,10 +86,12 @@ newlines() { i=0; while [ "$i" -lt "$1" ]; do printf '\n'; i=$((i + 1)); done; }
   printf '\n%14s%s\n ' '' "$totals"
 } >"$dir/want.asc"
 
-cmp -s "$dir/want.prn" "$dir/kopra.prn" \
-  || { diff "$dir/want.prn" "$dir/kopra.prn" | head -20; fail "kopra.prn"; }
-cmp -s "$dir/want.asc" "$dir/kopra.asc" \
-  || { diff "$dir/want.asc" "$dir/kopra.asc" | head -20; fail "kopra.asc"; }
-[ "$(wc -c <"$dir/esort.dat")" -eq 50 ] || fail "esort.dat is not two records"
-[ "$(wc -c <"$dir/kopra.dat")" -eq 50 ] || fail "kopra.dat is not two records"
+same_file want.prn kopra.prn
+same_file want.asc kopra.asc
+size_is esort.dat 50
+size_is kopra.dat 50
+# Serial numbers in the bond index, issue dates in the sort index; the
+# sort data file holds the bonds in serial-number order.
+index_walks kopra.idx "A1 25" "Q1234567E 0"
+index_walks esort.idx "415 0" "706 25"
 echo "PASS"

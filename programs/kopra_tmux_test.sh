@@ -8,34 +8,8 @@
 # Usage: kopra_tmux_test.sh path/to/kopra path/to/index_checker
 set -u
 
-[ -x "${1:-}" ] && [ -x "${2:-}" ] \
-  || { echo "usage: $0 path/to/kopra path/to/index_checker" >&2; exit 2; }
-bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-checker=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
-
-sock="kopra-tmux-test-$$"
-dir=$(mktemp -d)
-pane="main:0.0"
-. "$(dirname "$0")/../tools/tmux_test_lib.sh"
 . "$(dirname "$0")/register_tmux_lib.sh"
-
-# rep TEXT N: TEXT N times.
-rep() {
-  r="" i=0
-  while [ "$i" -lt "$2" ]; do r="$r$1"; i=$((i + 1)); done
-  printf '%s' "$r"
-}
-
-# expect_row N TEXT: screen row N reads TEXT (trailing blanks aside).
-expect_row() {
-  got=$(row "$1" | sed 's/ *$//')
-  [ "$got" = "$2" ] || fail "row $1 is \"$got\", expected \"$2\""
-}
-
-
-t new-session -d -s main -x 80 -y 25 -c "$dir" "env PS1='$ ' sh" \
-  || fail "tmux did not start"
-t set-option -t main status off >/dev/null
+begin kopra "$@"
 wait_for '$'
 key "$bin; echo \"EXIT=\$?\"" Enter
 
@@ -133,7 +107,7 @@ wait_for "Record added to File!"
 key Space
 leave " Check Data"
 size_is kopra.dat 100
-index_holds kopra.idx 2
+index_walks kopra.idx "A1 75" "C3 50"
 record_is kopra.dat 0 25 "A1...........25....42.1.."
 record_is kopra.dat 25 25 "B2...........200...74.11."
 record_is kopra.dat 50 25 "C3...........10000.80.12."
@@ -152,14 +126,14 @@ leave
 start killed-add
 killed_after_store D4 234
 size_is kopra.dat 125
-index_holds kopra.idx 3
+index_walks kopra.idx "A1 75" "C3 50" "D4 100"
 
 start killed-delete
 entry_menu
 lookup x C3
 wait_for "Bond Deleted!"
 killed
-index_holds kopra.idx 2
+index_walks kopra.idx "A1 75" "D4 100"
 
 start after-kills
 entry_menu

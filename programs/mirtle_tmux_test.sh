@@ -2,24 +2,13 @@
 # Runs the real mirtle in an 80 x 25 tmux pane, in a fresh empty directory,
 # and keeps a Series EE register as a new user would: its own title, menus
 # and files, records of 24 bytes, bonds entered, deleted and updated and
-# found again in the next run, and a change that survives SIGKILL.
+# found again in the next run, the introduction, and a change that
+# survives SIGKILL.
 # Usage: mirtle_tmux_test.sh path/to/mirtle path/to/index_checker
 set -u
 
-[ -x "${1:-}" ] && [ -x "${2:-}" ] \
-  || { echo "usage: $0 path/to/mirtle path/to/index_checker" >&2; exit 2; }
-bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-checker=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
-
-sock="mirtle-tmux-test-$$"
-dir=$(mktemp -d)
-pane="main:0.0"
-. "$(dirname "$0")/../tools/tmux_test_lib.sh"
 . "$(dirname "$0")/register_tmux_lib.sh"
-
-t new-session -d -s main -x 80 -y 25 -c "$dir" "env PS1='$ ' sh" \
-  || fail "tmux did not start"
-t set-option -t main status off >/dev/null
+begin mirtle "$@"
 
 start enter
 wait_for "SERIES EE SAVINGS BOND"
@@ -57,7 +46,8 @@ confirm 2c5
 key Space
 leave " Check Data"
 size_is bonds.dat 96
-index_holds bonds.idx 2
+# The update is a new record at the end; the index follows it.
+index_walks bonds.idx "C3 48" "X1234567890 72"
 record_is bonds.dat 0 24 "X1234567890.10000.88.1.."
 record_is bonds.dat 24 24 "B2..........50....91.10."
 record_is bonds.dat 48 24 "C3..........10000.91.12."
@@ -67,13 +57,26 @@ record_is bonds.dat 72 24 "X1234567890.75....91.5.."
 start killed-add
 killed_after_store D4 3b7
 size_is bonds.dat 120
-index_holds bonds.idx 3
+index_walks bonds.idx "C3 48" "D4 96" "X1234567890 72"
 
+# The introduction's three pages, then the register as it was left.
 start again
-entry_menu
+key Space
+wait_for "BOND ANALYSIS AND VALUATION"
+key i
+wait_for "MIRTLE" "BOND ANALYSIS"
+shows "version 5.0" "value of variable rate Series EE Savings"
+key Space
+wait_for "MIRTLE.DOC" "variable rate"
+key Space
+wait_for "All suggestions and orders are welcome." "MIRTLE.DOC tells"
+key Space
+wait_for "BOND ANALYSIS AND VALUATION" " Introduction "
+key s
+wait_for "U  (Update a Bond)"
 stored X1234567890 "2. Value = 75 " "3. Year = 91 " "5. Month = 5 "
 stored D4 "2. Value = 100 " "3. Year = 90 " "5. Month = 7 "
 missing x b2
 leave
-index_holds bonds.idx 3
+index_walks bonds.idx "C3 48" "D4 96" "X1234567890 72"
 echo "PASS"

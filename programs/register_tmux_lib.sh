@@ -1,10 +1,29 @@
 # Shared by the programs' tmux tests: runs of the program in windows of
 # their own (each pane stays after the program ends, so that its status can
-# be read), and the keys of entering, deleting and updating a bond.
-# Source it after tools/tmux_test_lib.sh, with the session "main" started in
-# $dir and these set:
+# be read), the keys of entering, deleting and updating a bond and of
+# running the reports, and readers of the screen and of the files left.
+# Source it, then call begin with the test's name and arguments. It sets
 #   bin      the program
-#   checker  the index_checker binary
+#   checker  the index_checker binary (for index_holds and index_walks)
+#   dir      the scratch folder, the current directory of the programs
+
+# begin NAME PROGRAM CHECKER: the arguments checked and made absolute, a
+# fresh empty $dir, and a private tmux server (its socket named after NAME)
+# with the session "main", 80 x 25, a shell in $dir in its watched pane.
+begin() {
+  [ -x "${2:-}" ] && [ -x "${3:-}" ] \
+    || { echo "usage: $0 path/to/program path/to/index_checker" >&2; exit 2; }
+  bin=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+  checker=$(cd "$(dirname "$3")" && pwd)/$(basename "$3")
+  sock="$1-tmux-test-$$"
+  pane="main:0.0"
+  # Skips the test without tmux; from here on every way out cleans up.
+  . "$(dirname "$0")/../tools/tmux_test_lib.sh"
+  dir=$(mktemp -d)
+  t new-session -d -s main -x 80 -y 25 -c "$dir" "env PS1='$ ' sh" \
+    || fail "tmux did not start"
+  t set-option -t main status off >/dev/null
+}
 
 # start NAME [BLOCKS]: the program in a new window NAME, in $dir, with a
 # file-size limit of BLOCKS (ulimit -f) when given; waits for the title and
@@ -79,6 +98,15 @@ enter() {
   wait_for "ENTER key to exit" " Check Data"
 }
 
+# entries_done: at the serial-number prompt, ENTER and ESC: back in the
+# main menu.
+entries_done() {
+  key Enter
+  wait_for "B  (Enter Bond Information)" "ENTER key to exit"
+  key Escape
+  wait_for "BOND ANALYSIS AND VALUATION" "═ Savings Bond Entry ═"
+}
+
 # killed_after_store SERIAL KEYS: from the title, a bond entered, and the
 # program killed as soon as it says the bond is stored.
 killed_after_store() {
@@ -128,10 +156,88 @@ shows() {
   done
 }
 
+# rep TEXT N: TEXT N times.
+rep() {
+  r="" i=0
+  while [ "$i" -lt "$2" ]; do r="$r$1"; i=$((i + 1)); done
+  printf '%s' "$r"
+}
+
+# newlines N: N newlines.
+newlines() { head -c "$1" /dev/zero | tr '\000' '\n'; }
+
+# expect_row N TEXT: screen row N reads TEXT (trailing blanks aside).
+expect_row() {
+  got=$(row "$1" | sed 's/ *$//')
+  [ "$got" = "$2" ] || fail "row $1 is \"$got\", expected \"$2\""
+}
+
+# expect_in_row N TEXT: screen row N holds TEXT.
+expect_in_row() {
+  case "$(row "$1")" in *"$2"*) ;; *) fail "row $1 lacks \"$2\"" ;; esac
+}
+
+# expect_row_starts N TEXT: screen row N begins with TEXT.
+expect_row_starts() {
+  case "$(row "$1")" in "$2"*) ;; *) fail "row $1 does not begin \"$2\"" ;; esac
+}
+
+# The questions of " Select Output ".
+single="Output to screen or printer? (S,P)"
+all="Output to screen, printer or ascii file? (S,P,A)"
+
+# report MENU_KEY [MONTH]: from the main menu, the reports submenu, then
+# the report (a or b) and the redemption month; without MONTH the month
+# window stays open.
+report() {
+  key r
+  wait_for "A  (Calculate interest on single bond)"
+  key "$1"
+  wait_for " Select Redemption Month "
+  [ -z "${2:-}" ] || key "$2"
+}
+
+# serial_asked SERIAL: the single-bond report's prompt answered.
+serial_asked() {
+  wait_for "Enter Bond Serial Number: "
+  typed "$1"
+  key Enter
+}
+
+# output QUESTION KEY: answers " Select Output "; for the printer also the
+# warning, and then waits for the main menu.
+output() {
+  wait_for "$1"
+  key "$2"
+  [ "$2" = p ] || return 0
+  wait_for "MAKE SURE PRINTER IS ON AND PAPER IS LINED UP!"
+  key Space
+  wait_for "BOND ANALYSIS AND VALUATION"
+}
+
+# same_file WANT GOT: the file GOT of $dir holds what WANT (in $dir) holds.
+same_file() {
+  cmp -s "$dir/$1" "$dir/$2" \
+    || { diff "$dir/$1" "$dir/$2" | head -20; fail "$2"; }
+}
+
 # index_holds FILE N: FILE passes the index checker with N entries.
 index_holds() {
   out=$("$checker" "$dir/$1") || fail "index check: $out"
   [ "$out" = "$dir/$1: ok, $2 entries" ] || fail "index check: $out"
+}
+
+# index_walks FILE ENTRY...: FILE passes the index checker, and walked
+# through the index library it gives exactly the entries ENTRY ("KEY
+# POSITION"), in this order.
+index_walks() {
+  f=$1
+  shift
+  out=$("$checker" -k "$dir/$f") || fail "index check: $out"
+  want="$dir/$f: ok, $# entries"
+  for e in "$@"; do want="$want
+  $e"; done
+  [ "$out" = "$want" ] || fail "walk of $f: $out"
 }
 
 size_is() {
