@@ -129,15 +129,6 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(p.param.edition().program_name);
     });
 
-// The column where a label centred in a window of this width starts, and
-// the line of label and value as the check screen shows it.
-ScreenLine field_line(uint8_t row, int width, const char* label,
-                      std::string* text, const char* value) {
-  *text = std::string(label) + value;
-  const int len = int(std::strlen(label));
-  return {row, uint8_t(1 + (width - 2 - len) / 2), text->c_str()};
-}
-
 constexpr ScreenLine e_faces[] = {
     {2, 2, "1)  $25           6)  $500"},
     {4, 2, "2)  $50           7)  $1000"},
