@@ -3,8 +3,9 @@
 # and walks it as a new user would: the title, the main menu, the three
 # introduction pages, both submenus, and ESC back to a working shell. Then
 # the register: bonds entered, deleted and updated and found again in the
-# next run; changes that survive SIGKILL; stores that a file-size limit
-# refuses without losing a bond.
+# next run, where refusals and ESC in the dialogs store nothing; changes
+# that survive SIGKILL; stores that a file-size limit refuses without
+# losing a bond.
 # Usage: kopra_tmux_test.sh path/to/kopra path/to/index_checker
 set -u
 
@@ -119,7 +120,45 @@ entry_menu
 stored A1 "2. Value = 1000 " "3. Year = 51 " "5. Month = 6 "
 missing x B2
 stored c3 "1. Serial Number= C3" "2. Value = 10000 "
+
+# Refused on the check screen with N, then with ESC after ESC in each of
+# the three menus (which takes their last entries); ESC on "Is this the
+# record?" adjusts nothing. The register stays as it was.
+key b
+wait_for "ENTER key to exit"
+typed e5
+key Enter
+wait_for "Select Face Value"
+typed 111
+wait_for "Is this record O.K.? (Y or N)"
+key n
+wait_for "Record not added to file!"
+key Space
+wait_for "ENTER key to exit" " Check Data"
+typed e5
+key Enter
+wait_for "Select Face Value"
+key Escape
+wait_for " Select Issue Year "
+key Escape
+wait_for " Select Issue Month"
+key Escape
+wait_for "Is this record O.K.? (Y or N)"
+shows "Serial Number= E5" "Value = 10000 " "Year = 80 " "Month = 12 "
+key Escape
+wait_for "Record not added to file!"
+key Space
+wait_for "ENTER key to exit" " Check Data"
+key Enter
+lookup u A1
+wait_for "Is this the record? (Y or N)"
+key Escape
+wait_for "Record not adjusted"
+key Space
+missing u E5
 leave
+size_is kopra.dat 100
+index_holds kopra.idx 2
 
 # Killed right after a store and right after a delete: the change is on
 # the disk, and the index holds up.

@@ -4,6 +4,7 @@
 #include "shell/bond_entry.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <deque>
@@ -129,15 +130,6 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(p.param.edition().program_name);
     });
 
-// The column where a label centred in a window of this width starts, and
-// the line of label and value as the check screen shows it.
-ScreenLine field_line(uint8_t row, int width, const char* label,
-                      std::string* text, const char* value) {
-  *text = std::string(label) + value;
-  const int len = int(std::strlen(label));
-  return {row, uint8_t(1 + (width - 2 - len) / 2), text->c_str()};
-}
-
 constexpr ScreenLine e_faces[] = {
     {2, 2, "1)  $25           6)  $500"},
     {4, 2, "2)  $50           7)  $1000"},
@@ -254,6 +246,22 @@ TEST_F(BondEntry, OnlyYStores) {
   EXPECT_EQ(screen_text(23, 24, 21), "Record added to File!");
   EXPECT_EQ(file_size("kopra.dat"), 25);
   expect_index_on_disk("kopra.idx", 1);
+}
+
+TEST_F(BondEntry, DataFileThatCannotSeekStoresNothing) {
+  // A pipe in the data file's place opens for update but has no end to
+  // seek to.
+  close_bond_file();
+  ASSERT_EQ(std::remove("kopra.dat"), 0);
+  ASSERT_EQ(mkfifo("kopra.dat", 0600), 0);
+  open_bond_file(edition());
+  run("A1\r111y", bond_entry);
+  // Centred on the screen's row 15, in the colours of the check screen.
+  EXPECT_EQ(screen_text(15, 29, 24), " Seek Error - data file ");
+  for (int col = 30; col < 52; ++col) EXPECT_EQ(pc_screen_attr(15, col), 0x1F);
+  EXPECT_EQ(screen_text(23, 22, 25), "Record not added to file!");
+  EXPECT_TRUE(index_entries().empty());
+  expect_index_on_disk("kopra.idx", 0);
 }
 
 TEST_F(BondEntry, SerialsInUpperCaseAndCutToTheirField) {

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "shell/dialog_testing.h"
+#include "shell/expected_screen.h"
 
 namespace {
 
@@ -81,6 +82,32 @@ TEST_F(BondUpdate, ConfirmedTwiceAppendsOneRecordUnderTheSerial) {
   EXPECT_STREQ(current_bond().face_value, "200");
   EXPECT_STREQ(current_bond().issue_year, "76");
   EXPECT_STREQ(current_bond().issue_month, "12");
+}
+
+TEST_F(BondUpdate, ConfirmationAtItsCells) {
+  add_test_bond("A1", "25", "41", "1");
+  struct Case {
+    std::string keys;
+    bool refused;  // "Record not adjusted" and the pause shown
+  };
+  for (const Case& c : {Case{"a1\r", false}, Case{"a1\rn", true}}) {
+    SCOPED_TRACE(c.keys);
+    run(c.keys, update_bond);
+    ExpectedScreen want(25, 80, 0x70);
+    if (c.refused) want.prompt();
+    std::string texts[4];
+    std::vector<ScreenLine> lines = {
+        field_line(2, 45, "1. Serial Number= ", &texts[0], "A1"),
+        field_line(4, 45, "2. Value = ", &texts[1], "25"),
+        field_line(6, 45, "3. Year = ", &texts[2], "41"),
+        field_line(8, 45, "5. Month = ", &texts[3], "1"),
+        {11, 0, "Is this the record? (Y or N)"},
+    };
+    if (c.refused) lines.push_back({13, 0, "Record not adjusted"});
+    // The prompt window, shadow and all, is gone; this one has none.
+    want.window(5, 14, 15, 45, " Update Bond", lines, false);
+    expect_screen(want);
+  }
 }
 
 TEST_F(BondUpdate, RefusedOnEitherScreenChangesNothing) {

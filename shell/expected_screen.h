@@ -87,6 +87,16 @@ struct ExpectedScreen {
   }
 };
 
+// A label centred on a window row of a window this wide with its value run
+// on after it, as a line of ExpectedScreen::window; text keeps the line's
+// characters.
+inline ScreenLine field_line(uint8_t row, int width, const char* label,
+                             std::string* text, const char* value) {
+  *text = std::string(label) + value;
+  const int len = int(std::strlen(label));
+  return {row, uint8_t(1 + (width - 2 - len) / 2), text->c_str()};
+}
+
 // Compares every cell; reports each differing row once with both texts
 // (characters above 0x7F shown as '#').
 inline void expect_screen(const ExpectedScreen& want) {
