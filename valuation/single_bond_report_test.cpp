@@ -36,6 +36,8 @@ TEST_F(SingleBond, DialogsInTurn) {
       {6, 4, " 3.  Jul 1991           6. Oct  1991 "},
   };
   static constexpr ScreenLine serial[] = {{2, 2, "Enter Bond Serial Number: "}};
+  static constexpr ScreenLine typed[] = {
+      {2, 2, "Enter Bond Serial Number: q1234567e"}};
   static constexpr ScreenLine output[] = {
       {2, 2, "Output to screen or printer? (S,P) "}};
   struct Case {
@@ -50,6 +52,10 @@ TEST_F(SingleBond, DialogsInTurn) {
       {"1",
        [](ExpectedScreen& s) {
          s.window(5, 14, 5, 44, " Bond Interest Report ", serial, false);
+       }},
+      {"1q1234567e",  // echoed as typed, after the prompt
+       [](ExpectedScreen& s) {
+         s.window(5, 14, 5, 44, " Bond Interest Report ", typed, false);
        }},
       {"1A1\r",
        [](ExpectedScreen& s) {
