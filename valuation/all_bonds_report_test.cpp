@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/expected_screen.h"
 #include "valuation/report_testing.h"
 
 namespace {
@@ -55,6 +56,24 @@ void expect_screen_page(int first, int last) {
 }
 
 bool totals_shown() { return screen_text(22, 21, 1) == "$"; }
+
+// " Select Output " cell for cell, with the shadow the options give it,
+// and the warning before printing over it.
+TEST_F(AllBonds, OutputDialogAndPrinterWarning) {
+  constexpr ScreenLine question[] = {
+      {2, 2, "Output to screen, printer or ascii file? (S,P,A) "}};
+  for (const bool printer : {false, true}) {
+    SCOPED_TRACE(printer ? "printer" : "dialog");
+    report(printer ? "1p" : "1");
+    ExpectedScreen want(25, 80, 0x70);
+    want.window(5, 14, 5, 53, " Select Output ", question);
+    if (printer) {
+      want.text(15, 15, "MAKE SURE PRINTER IS ON AND PAPER IS LINED UP!", 0xF4);
+      want.prompt();
+    }
+    expect_screen(want);
+  }
+}
 
 TEST_F(AllBonds, SixteenBondsFillOneScreenPage) {
   add_listed(16);
@@ -213,8 +232,15 @@ TEST_F(AllBonds, KeysThatEndTheReportWithoutOutput) {
   add_listed(3);
   write_file("kopra.asc", {'o', 'l', 'd'});
   const std::string keys[] = {
-      "0",  "7",     "q",   "\x1b",  // redemption month
-      "1x", "1\x1b", "1\r", "1" + pc_key_extended(SCAN_DEL),  // output
+      "0",
+      "7",
+      "q",
+      "\x1b",
+      pc_key_extended(SCAN_DEL),  // month
+      "1x",
+      "1\x1b",
+      "1\r",
+      "1" + pc_key_extended(SCAN_DEL),  // output
   };
   for (const std::string& k : keys) {
     SCOPED_TRACE("keys " + k);

@@ -39,6 +39,37 @@ TEST(SeriesEValuation, WorkedExampleOneBondThenTwo) {
   EXPECT_EQ(cents(totals.overall_percent), "342.10");
 }
 
+// The totals are singles added to bond by bond: their rounding shows in the
+// cents of a long report, where a wider sum would come out even.
+TEST(SeriesEValuation, TotalsKeepSinglePrecisionBondByBond) {
+  struct Case {
+    const char* face;
+    const char* year;
+    const char* month;
+    int bonds;
+    const char* value_total;
+    const char* interest_total;
+    const char* overall_percent;
+  };
+  const Case cases[] = {
+      {"100", "41", "5", 100, "36235.97", "28735.98", "383.15"},  // 36236.00
+      {"100", "41", "5", 51, "18480.36", "14655.37", "383.15"},   // 14655.36
+      {"100", "52", "1", 50, "31405.98", "27655.98", "737.49"},   // 31406.00
+      {"25", "70", "6", 100, "8097.01", "6222.01", "331.84"},     // 8097.00
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.bonds << " x $" << c.face << " "
+                                    << c.month << "/" << c.year);
+    ReportTotals totals{};
+    for (int i = 0; i < c.bonds; ++i)
+      value_bond(e, bond(c.face, c.year, c.month), '1', &totals);
+    EXPECT_EQ(cents(totals.value_total), c.value_total);
+    EXPECT_EQ(cents(totals.interest_total), c.interest_total);
+    EXPECT_EQ(cents(totals.overall_percent), c.overall_percent);
+    EXPECT_EQ(totals.bond_count, c.bonds);
+  }
+}
+
 TEST(SeriesEValuation, ValueIsFaceOverTwentyFiveTimesTableValue) {
   struct Case {
     const char* face;

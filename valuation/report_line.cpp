@@ -5,6 +5,7 @@
 
 #include "platform/pc_runtime.h"
 #include "shell/bond_file.h"
+#include "shell/menu_key.h"
 #include "shell/press_any_key.h"
 #include "shell/shell_window.h"
 #include "valuation/redemption_month.h"
@@ -25,16 +26,6 @@ void format_line(const char* format, const BondRecord& b, const char* month,
   std::snprintf(out, LINE_BYTES, format, b.serial, b.face_value, b.issue_year,
                 month, double(f.current_value), double(f.interest_earned),
                 double(f.percent_earned));
-}
-
-char read_mode() {
-  int key = pc_getch();
-  if (key == 0) {
-    pc_getch();
-    return 0;
-  }
-  if (key >= 'a' && key <= 'z') key -= 'a' - 'A';
-  return static_cast<char>(key);
 }
 
 }  // namespace
@@ -106,7 +97,7 @@ char report_select_output(uint16_t width, const char* question) {
   shell_window_open(5, 14, 5, width, 32, " Select Output ");
   win_print_at(2, 2, question);
   scr_cursor_to_output();
-  const char mode = read_mode();
+  const char mode = static_cast<char>(menu_read_key_quiet());
   if (mode == REPORT_PRINTER) {
     scr_print_at(15, 15, SHELL_NOTICE_ATTR,
                  "MAKE SURE PRINTER IS ON AND PAPER IS LINED UP!");

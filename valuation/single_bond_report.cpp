@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "shell/bond_file.h"
+#include "shell/bond_record.h"
 #include "shell/press_any_key.h"
 #include "shell/read_line.h"
 #include "shell/shell_window.h"
@@ -20,8 +21,7 @@ void read_serial(IndexEntry* entry) {
   win_print_at(2, 2, "Enter Bond Serial Number: ");
   scr_cursor_to_output();
   read_line(entry->key, INDEX_KEY_MAX);
-  for (char* c = entry->key; *c; ++c)
-    if (*c >= 'a' && *c <= 'z') *c = static_cast<char>(*c - 'a' + 'A');
+  serial_upper_case(entry->key);
   win_close();
 }
 

@@ -1,12 +1,15 @@
-// The single-bond report: the line of one bond on the screen with its
-// counter, the printed page, a serial number that is not in the index, and
-// the keys that show nothing.
+// The single-bond report: its dialogs cell for cell, the line of one bond
+// on the screen with its counter, the printed page, a serial number that is
+// not in the index, and the keys that show nothing.
 #include "valuation/single_bond_report.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
+#include "shell/expected_screen.h"
+#include "shell/menu_key.h"
 #include "valuation/report_testing.h"
 
 namespace {
@@ -23,6 +26,61 @@ bool screen_blank() {
   for (int row = 1; row <= 25; ++row)
     if (screen_text(row, 1, 80) != std::string(80, ' ')) return false;
   return true;
+}
+
+// Where the keys leave the user, screen-exact: each dialog at its place,
+// with a shadow only where the options in force give one.
+TEST_F(SingleBond, DialogsInTurn) {
+  static constexpr ScreenLine months[] = {
+      {2, 4, " 1.  May 1991           4. Aug  1991 "},
+      {4, 4, " 2.  Jun 1991           5. Sep  1991 "},
+      {6, 4, " 3.  Jul 1991           6. Oct  1991 "},
+  };
+  static constexpr ScreenLine serial[] = {{2, 2, "Enter Bond Serial Number: "}};
+  static constexpr ScreenLine typed[] = {
+      {2, 2, "Enter Bond Serial Number: q1234567e"}};
+  static constexpr ScreenLine output[] = {
+      {2, 2, "Output to screen or printer? (S,P) "}};
+  struct Case {
+    const char* keys;
+    void (*draw)(ExpectedScreen&);
+  };
+  static const Case cases[] = {
+      {"",
+       [](ExpectedScreen& s) {
+         s.window(5, 16, 11, 52, " Select Redemption Month ", months);
+       }},
+      {"1",
+       [](ExpectedScreen& s) {
+         s.window(5, 14, 5, 44, " Bond Interest Report ", serial, false);
+       }},
+      {"1q1234567e",  // echoed as typed, after the prompt
+       [](ExpectedScreen& s) {
+         s.window(5, 14, 5, 44, " Bond Interest Report ", typed, false);
+       }},
+      {"1A1\r",
+       [](ExpectedScreen& s) {
+         s.window(5, 14, 5, 44, " Select Output ", output, false);
+       }},
+      {"1A1\rp",
+       [](ExpectedScreen& s) {
+         s.window(5, 14, 5, 44, " Select Output ", output, false);
+         s.text(15, 15, "MAKE SURE PRINTER IS ON AND PAPER IS LINED UP!", 0xF4);
+         s.prompt();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("keys ") + c.keys);
+    report(c.keys);
+    ExpectedScreen want(25, 80, 0x70);
+    c.draw(want);
+    expect_screen(want);
+  }
+  // The month key is remembered in upper case, whatever it was.
+  for (const char* keys : {"6", "q"}) {
+    report(keys);
+    EXPECT_EQ(menu_last_key(), uint8_t(std::toupper(keys[0]))) << keys;
+  }
 }
 
 TEST_F(SingleBond, ScreenLineWithItsCounter) {
@@ -100,7 +158,8 @@ TEST_F(SingleBond, KeysThatShowNothing) {
   const std::string keys[] = {
       "7",
       "q",
-      "\x1b",  // redemption month
+      "\x1b",
+      pc_key_extended(SCAN_DEL),  // redemption month
       "1A1\rx",
       "1A1\ra",
       "1A1\r\x1b",
