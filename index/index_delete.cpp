@@ -8,6 +8,7 @@
 
 #include "index/index.h"
 #include "index/index_internal.h"
+#include "index/little_endian.h"
 
 namespace index_internal {
 namespace {
@@ -97,6 +98,7 @@ void siblings_merge(const Siblings& p, IndexNode& left, IndexNode& right,
   std::memcpy(left.entries + left.used, right.entries,
               static_cast<size_t>(right.used));
   left.used = static_cast<int16_t>(left.used + right.used);
+  entries_changed(left);
   block_free(p.sibling_right ? p.sibling_pos : p.under_pos, &right);
   slot_drop(right_slot);
   f.level = static_cast<short>(p.parent_level);
@@ -175,6 +177,30 @@ using namespace index_internal;
 
 namespace {
 
+// The walk of find_exact from the current entry for as long as index_next
+// would stay in the current node and go down nowhere: the same steps and
+// the same position, without a reload and a copy for each of the many
+// equal keys. false: index_next takes over from the entry reached.
+bool equal_run_in_node(IndexEntry* c, const IndexEntry& want, bool* hit) {
+  IndexFile& f = cur_file();
+  const IndexNode& node = cur_node();
+  int o = f.path[f.level].offset;
+  while (entry_child(node, o) == -1) {
+    int next = o + entry_len(node, o);
+    if (next >= node.used) break;
+    o = next;
+    bool same_key = key_compare(entry_key(node, o), want.key) == 0;
+    if (!same_key || le_get32(node.entries + o + 4) == want.record_pos) {
+      f.path[f.level].offset = static_cast<int16_t>(o);
+      *hit = same_key;
+      if (same_key) entry_copy_out(node, o, c);
+      return true;
+    }
+  }
+  f.path[f.level].offset = static_cast<int16_t>(o);
+  return false;
+}
+
 // stepped: whether the walk went past the first entry with the key.
 short find_exact(IndexEntry* entry, IndexFile* file, bool* stepped) {
   IndexEntry c = *entry;
@@ -183,6 +209,11 @@ short find_exact(IndexEntry* entry, IndexFile* file, bool* stepped) {
   if (found == 1 && file->duplicates) {
     while (c.record_pos != entry->record_pos) {
       *stepped = true;
+      bool hit;
+      if (equal_run_in_node(&c, *entry, &hit)) {
+        if (!hit) return 0;
+        break;
+      }
       if (index_next(&c, file) == INDEX_END ||
           key_compare(c.key, entry->key) != 0)
         return 0;
@@ -251,6 +282,7 @@ short index_delete(IndexEntry* entry, IndexFile* file) {
         file->level = 1;
         IndexNode& only = node_load(1, child_pos);
         file->root = only;
+        entries_changed(file->root);
         --file->levels;
         block_free(child_pos, &only);
         slot_drop(cur_slot());

@@ -101,6 +101,7 @@ void header_read(IndexFile* file) {
   const uint8_t* b = bytes_at(file->handle, 0, sizeof scratch, scratch);
   if (b == nullptr) index_fatal(1, 0);
   decode_node(b, &file->root);
+  entries_changed(file->root);
   file->free_head = le_get32(b + INDEX_NODE_BYTES);
   file->levels = le_get16(b + INDEX_NODE_BYTES + 4);
   if (file->levels < 1 || file->levels > INDEX_MAX_LEVELS ||
@@ -136,19 +137,27 @@ bool child_link_ok(int32_t child, int64_t length) {
                          int64_t(child) + INDEX_NODE_BYTES <= length);
 }
 
-bool node_layout_ok(const IndexNode& node, int64_t length) {
+bool node_layout_ok(const IndexNode& node, int64_t length, EntryTable* table) {
+  if (table != nullptr) table->valid = false;
   if (node.used < 0 || node.used > INDEX_AREA_BYTES) return false;
   if (!child_link_ok(node.first_child, length)) return false;
   const uint8_t* area = node.entries;
   int used = node.used;
-  for (int off = 0; off < used;) {
+  int count = 0;
+  for (int off = 0; off < used; ++count) {
     if (used - off < ENTRY_EXTRA) return false;
     int room = used - off - 8;
     if (room > INDEX_KEY_MAX + 1) room = INDEX_KEY_MAX + 1;
     int end = key_end(area + off + 8, room);
     if (end < 0) return false;
     if (!child_link_ok(le_get32(area + off), length)) return false;
+    // Every entry takes 9 bytes at least, so count stays within the table.
+    if (table != nullptr) table->at[count] = static_cast<int16_t>(off);
     off += end + ENTRY_EXTRA;
+  }
+  if (table != nullptr) {
+    table->count = static_cast<int16_t>(count);
+    table->valid = true;
   }
   return true;
 }
@@ -167,7 +176,7 @@ void block_write(int handle, int32_t position, const void* buffer, int count) {
     index_fatal(2, position);
 }
 
-void node_read(int32_t position, IndexNode* node) {
+void node_read(int32_t position, IndexNode* node, EntryTable* table) {
   int handle = cur_file().handle;
   uint8_t scratch[INDEX_NODE_BYTES];
   const uint8_t* b = bytes_at(handle, position, sizeof scratch, scratch);
@@ -177,7 +186,7 @@ void node_read(int32_t position, IndexNode* node) {
     index_fatal(1, position);
   }
   decode_node(b, node);
-  if (!node_layout_ok(*node, file_length(handle))) {
+  if (!node_layout_ok(*node, file_length(handle), table)) {
     node->own_pos = -1;
     index_fatal(1, position);
   }
@@ -237,6 +246,7 @@ short index_create(const char* name, IndexFile* file, short duplicates) {
   file->root.used = 0;
   file->root.first_child = -1;
   std::memset(file->root.entries, 0, INDEX_AREA_BYTES);
+  entries_changed(file->root);
   file->free_head = -1;
   file->levels = 1;
   work_begin(file);

@@ -18,6 +18,7 @@ void slot_empty(NodeBuffer& b) {
   b.dirty = 0;
   b.handle = -1;
   b.node.own_pos = -1;
+  b.table.valid = false;
 }
 
 }  // namespace
@@ -64,7 +65,7 @@ IndexNode& node_load(int level, int32_t position) {
   int hit = slot_holding(position);
   if (hit < 0) {
     hit = slot_take();
-    node_read(position, &s.pool[hit].node);
+    node_read(position, &s.pool[hit].node, &s.pool[hit].table);
   }
   s.current_slot = hit;
   s.work_node = &s.pool[hit].node;
@@ -90,6 +91,7 @@ int slot_take() {
   b.handle = s.work_file->handle;
   b.dirty = 0;
   b.node.own_pos = -1;  // holds nothing until the caller fills it
+  b.table.valid = false;
   return c;
 }
 
