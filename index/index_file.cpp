@@ -144,16 +144,24 @@ bool node_layout_ok(const IndexNode& node, int64_t length, EntryTable* table) {
   const uint8_t* area = node.entries;
   int used = node.used;
   int count = 0;
-  for (int off = 0; off < used; ++count) {
+  int len = 0;  // of the entry before
+  for (int off = 0; off < used; ++count, off += len) {
     if (used - off < ENTRY_EXTRA) return false;
     int room = used - off - 8;
     if (room > INDEX_KEY_MAX + 1) room = INDEX_KEY_MAX + 1;
     int end = key_end(area + off + 8, room);
     if (end < 0) return false;
+    // Keys in one node mostly have the same length. Taken from the entry
+    // before, the step to the next entry does not wait for this key's end
+    // to be found, and the entries' checks overlap; the barrier keeps the
+    // compiler from folding the two ways into that wait again.
+    if (end + ENTRY_EXTRA != len) {
+      len = end + ENTRY_EXTRA;
+      asm("" : "+r"(len));
+    }
     if (!child_link_ok(le_get32(area + off), length)) return false;
     // Every entry takes 9 bytes at least, so count stays within the table.
     if (table != nullptr) table->at[count] = static_cast<int16_t>(off);
-    off += end + ENTRY_EXTRA;
   }
   if (table != nullptr) {
     table->count = static_cast<int16_t>(count);
