@@ -184,20 +184,25 @@ namespace {
 bool equal_run_in_node(IndexEntry* c, const IndexEntry& want, bool* hit) {
   IndexFile& f = cur_file();
   const IndexNode& node = cur_node();
-  int o = f.path[f.level].offset;
-  while (entry_child(node, o) == -1) {
-    int next = o + entry_len(node, o);
-    if (next >= node.used) break;
-    o = next;
-    bool same_key = key_compare(entry_key(node, o), want.key) == 0;
-    if (!same_key || le_get32(node.entries + o + 4) == want.record_pos) {
-      f.path[f.level].offset = static_cast<int16_t>(o);
+  const EntryTable& t = entries_of(node);
+  const int want_len = entry_stored_len(want);
+  int i = table_lower(t, f.path[f.level].offset);
+  if (i == t.count || t.at[i] != f.path[f.level].offset) return false;
+  for (; i + 1 < t.count && le_get32(node.entries + t.at[i]) == -1; ++i) {
+    const uint8_t* next = node.entries + t.at[i + 1];
+    int len = (i + 2 < t.count ? t.at[i + 2] : node.used) - t.at[i + 1];
+    // An entry of the same length holds a key of the same length.
+    bool same_key = len == want_len &&
+                    std::memcmp(next + 8, want.key,
+                                static_cast<size_t>(len - ENTRY_EXTRA)) == 0;
+    if (!same_key || le_get32(next + 4) == want.record_pos) {
+      f.path[f.level].offset = t.at[i + 1];
       *hit = same_key;
-      if (same_key) entry_copy_out(node, o, c);
+      if (same_key) entry_copy_out(node, t.at[i + 1], c);
       return true;
     }
   }
-  f.path[f.level].offset = static_cast<int16_t>(o);
+  f.path[f.level].offset = t.at[i];
   return false;
 }
 

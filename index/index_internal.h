@@ -156,6 +156,8 @@ const EntryTable& entries_of(const IndexNode& node);
 // Drops the node's table after a change made other than by entry_insert or
 // entry_remove.
 void entries_changed(const IndexNode& node);
+// Index in t of the first entry starting at offset or after it.
+int table_lower(const EntryTable& t, int offset);
 int32_t entry_child(const IndexNode& node, int offset);
 void entry_set_child(IndexNode& node, int offset, int32_t child);
 const char* entry_key(const IndexNode& node, int offset);

@@ -1,5 +1,5 @@
 // Entries within one node's entry area: length, fields, insertion and
-// removal, stepping, and the linear scan for a key.
+// removal, stepping, and the search for a key.
 //
 // Every access is bounded by the node's bytes used, so that a node whose
 // layout has gone wrong ends in a failed read instead of reaching outside
@@ -21,12 +21,19 @@ inline void check_offset(const IndexNode& node, int offset) {
 // other node.
 EntryTable* table_of(const IndexNode& node) {
   IndexState& s = index_state();
+  NodeBuffer& current = s.pool[s.current_slot];
+  if (&node == &current.node) return &current.table;
   for (NodeBuffer& b : s.pool)
     if (&node == &b.node) return &b.table;
   return &node == s.root_table_of ? &s.root_table : nullptr;
 }
 
-// Index of the first entry starting at offset or after it.
+const char* key_at(const IndexNode& node, const EntryTable& t, int i) {
+  return reinterpret_cast<const char*>(node.entries + t.at[i] + 8);
+}
+
+}  // namespace
+
 int table_lower(const EntryTable& t, int offset) {
   int lo = 0, hi = t.count;
   while (lo < hi) {
@@ -38,12 +45,6 @@ int table_lower(const EntryTable& t, int offset) {
   }
   return lo;
 }
-
-const char* key_at(const IndexNode& node, const EntryTable& t, int i) {
-  return reinterpret_cast<const char*>(node.entries + t.at[i] + 8);
-}
-
-}  // namespace
 
 const EntryTable& entries_of(const IndexNode& node) {
   IndexState& s = index_state();
