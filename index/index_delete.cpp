@@ -185,20 +185,27 @@ bool equal_run_in_node(IndexEntry* c, const IndexEntry& want, bool* hit) {
   IndexFile& f = cur_file();
   const IndexNode& node = cur_node();
   const EntryTable& t = entries_of(node);
-  const int want_len = entry_stored_len(want);
   int i = table_lower(t, f.path[f.level].offset);
   if (i == t.count || t.at[i] != f.path[f.level].offset) return false;
+  // Entries are in key order and the one at i holds want's key: the equal
+  // keys after it end where the first greater one starts.
+  int end = i + 1;
+  for (int hi = t.count; end < hi;) {
+    int mid = (end + hi) / 2;
+    const char* key =
+        reinterpret_cast<const char*>(node.entries + t.at[mid] + 8);
+    if (key_compare(want.key, key) >= 0)
+      end = mid + 1;
+    else
+      hi = mid;
+  }
   for (; i + 1 < t.count && le_get32(node.entries + t.at[i]) == -1; ++i) {
-    const uint8_t* next = node.entries + t.at[i + 1];
-    int len = (i + 2 < t.count ? t.at[i + 2] : node.used) - t.at[i + 1];
-    // An entry of the same length holds a key of the same length.
-    bool same_key = len == want_len &&
-                    std::memcmp(next + 8, want.key,
-                                static_cast<size_t>(len - ENTRY_EXTRA)) == 0;
-    if (!same_key || le_get32(next + 4) == want.record_pos) {
-      f.path[f.level].offset = t.at[i + 1];
+    int next = t.at[i + 1];
+    bool same_key = i + 1 < end;
+    if (!same_key || le_get32(node.entries + next + 4) == want.record_pos) {
+      f.path[f.level].offset = static_cast<int16_t>(next);
       *hit = same_key;
-      if (same_key) entry_copy_out(node, t.at[i + 1], c);
+      if (same_key) entry_copy_out(node, next, c);
       return true;
     }
   }
