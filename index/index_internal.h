@@ -63,7 +63,11 @@ int64_t file_length(int handle);
 void view_written(int handle, int64_t end);
 // count bytes at position straight from the mapping, or nullptr when they
 // lie beyond the known length or outside any mapping (read them instead).
+// Bytes handed out must be copied before anything else is done, and then
+// view_bytes_held asked whether they were still the file's: false when the
+// file had been cut short under them.
 const uint8_t* view_bytes(int handle, int64_t position, size_t count);
+bool view_bytes_held();
 
 // ---- the working state (index_state.cpp) ----
 
