@@ -173,6 +173,17 @@ const uint8_t* view_bytes(int handle, int64_t position, size_t count) {
   return v->map + position;
 }
 
+void view_prefetch(int handle, int64_t position, size_t count) {
+  FileView* v = view(handle);
+  if (v == nullptr || v->map == nullptr || position < 0 ||
+      position + static_cast<int64_t>(count) > v->length ||
+      static_cast<size_t>(position) + count > v->mapped)
+    return;
+  // A hint only: a line that cannot be had is dropped, never a fault.
+  for (size_t at = 0; at < count; at += 64)
+    __builtin_prefetch(v->map + position + at);
+}
+
 bool view_bytes_held() {
   guard.armed = 0;
   if (!guard.faulted) return true;

@@ -68,6 +68,9 @@ void view_written(int handle, int64_t end);
 // file had been cut short under them.
 const uint8_t* view_bytes(int handle, int64_t position, size_t count);
 bool view_bytes_held();
+// Starts bringing count bytes at position in from the mapping, if they are
+// in it, so that their copy waits less; does nothing else.
+void view_prefetch(int handle, int64_t position, size_t count);
 
 // ---- the working state (index_state.cpp) ----
 

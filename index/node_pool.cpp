@@ -64,6 +64,8 @@ IndexNode& node_load(int level, int32_t position) {
   if (position < INDEX_HEADER_BYTES) index_fatal(1, position);
   int hit = slot_holding(position);
   if (hit < 0) {
+    // The block comes in from memory while the slot's old node is written.
+    view_prefetch(f.handle, position, INDEX_NODE_BYTES);
     hit = slot_take();
     node_read(position, &s.pool[hit].node, &s.pool[hit].table);
   }
