@@ -5,13 +5,19 @@
 // descriptor at the moments the format gives; the kernel's one page cache
 // shows them in the mapping at once.
 //
-// Only bytes below the known length are ever taken from the mapping. Beyond
-// the end of the file a mapping raises SIGBUS, so a file cut short by another
-// program while it is open here can end the run that way instead of with a
-// failed read; one created again here empties every other view of it.
+// Only bytes below the known length are ever taken from the mapping; a file
+// created again here empties every other view of it. A file cut short by
+// another program while it is open here is found out by the copy itself:
+// touching the mapping past the end of its file raises SIGBUS, which a
+// handler of ours turns into a failed read (view_bytes_held) instead of the
+// end of the run. Every other SIGBUS goes on as if the handler were not
+// there.
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdint>
 
 #include "index/index_internal.h"
 
@@ -19,6 +25,56 @@ namespace index_internal {
 namespace {
 
 constexpr size_t MAP_MIN = size_t(1) << 20;
+
+// The bytes being copied out of a mapping, while view_bytes has handed them
+// out; only a fault inside them is ours. Outside IndexState: the handler
+// and what it guards outlive a reset of the library's state.
+struct Guard {
+  volatile sig_atomic_t armed = 0;
+  volatile sig_atomic_t faulted = 0;
+  volatile uintptr_t begin = 0, end = 0;
+};
+Guard guard;
+bool handler_in = false;
+struct sigaction before_ours;
+uintptr_t page_size = 4096;
+int guard_handle = -1;
+
+void on_bus(int signo, siginfo_t* info, void* context) {
+  uintptr_t at = reinterpret_cast<uintptr_t>(info->si_addr);
+  if (guard.armed && at >= guard.begin && at < guard.end) {
+    // The page went with the end of the file. Zeros stand in for it so that
+    // the copy can finish; the read is then a failed one.
+    void* page = reinterpret_cast<void*>(at & ~(page_size - 1));
+    if (mmap(page, page_size, PROT_READ,
+             MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) {
+      guard.faulted = 1;
+      return;
+    }
+  }
+  if (before_ours.sa_handler == SIG_DFL || before_ours.sa_handler == SIG_IGN) {
+    // A fault cannot be ignored: back to the default, the access faults
+    // again and ends the run.
+    struct sigaction plain {};
+    plain.sa_handler = SIG_DFL;
+    sigaction(SIGBUS, &plain, nullptr);
+  } else if ((before_ours.sa_flags & SA_SIGINFO) != 0) {
+    before_ours.sa_sigaction(signo, info, context);
+  } else {
+    before_ours.sa_handler(signo);
+  }
+}
+
+void handler_install() {
+  if (handler_in) return;
+  long page = sysconf(_SC_PAGESIZE);
+  if (page > 0) page_size = static_cast<uintptr_t>(page);
+  struct sigaction ours {};
+  ours.sa_sigaction = on_bus;
+  ours.sa_flags = SA_SIGINFO;
+  sigemptyset(&ours.sa_mask);
+  handler_in = sigaction(SIGBUS, &ours, &before_ours) == 0;
+}
 
 FileView* view(int handle) {
   std::vector<FileView>& v = index_state().views;
@@ -57,6 +113,7 @@ void map_to_cover(FileView& v, int handle, int64_t end) {
 bool view_open(int handle, bool created) {
   struct stat st;
   if (handle < 0 || fstat(handle, &st) != 0) return false;
+  handler_install();
   std::vector<FileView>& all = index_state().views;
   if (created) {
     for (FileView& other : all)
@@ -106,8 +163,37 @@ const uint8_t* view_bytes(int handle, int64_t position, size_t count) {
     return nullptr;
   size_t end = static_cast<size_t>(position) + count;
   if (end > v->mapped && !v->map_failed) map_to_cover(*v, handle, v->length);
-  if (end > v->mapped) return nullptr;
+  // Without the handler a file cut short would end the run: read instead.
+  if (end > v->mapped || !handler_in) return nullptr;
+  guard.begin = reinterpret_cast<uintptr_t>(v->map + position);
+  guard.end = guard.begin + count;
+  guard.faulted = 0;
+  guard.armed = 1;
+  guard_handle = handle;
   return v->map + position;
+}
+
+void view_prefetch(int handle, int64_t position, size_t count) {
+  FileView* v = view(handle);
+  if (v == nullptr || v->map == nullptr || position < 0 ||
+      position + static_cast<int64_t>(count) > v->length ||
+      static_cast<size_t>(position) + count > v->mapped)
+    return;
+  // A hint only: a line that cannot be had is dropped, never a fault.
+  for (size_t at = 0; at < count; at += 64)
+    __builtin_prefetch(v->map + position + at);
+}
+
+bool view_bytes_held() {
+  guard.armed = 0;
+  if (!guard.faulted) return true;
+  guard.faulted = 0;
+  // A page of the mapping holds zeros now: the file is read from here on.
+  if (FileView* v = view(guard_handle)) {
+    (void)unmap(*v);
+    v->map_failed = true;
+  }
+  return false;
 }
 
 }  // namespace index_internal

@@ -9,6 +9,10 @@
 //
 // Changes live in the handle and the cache until index_flush or index_close;
 // a file that is not closed loses them.
+//
+// Blocks are copied from a mapping of the file. The first open installs a
+// SIGBUS handler so that a file cut short by another program while open
+// here is a failed read; any other SIGBUS goes to the handler before it.
 #pragma once
 
 #include <cstdint>

@@ -8,6 +8,7 @@
 
 #include "index/index.h"
 #include "index/index_internal.h"
+#include "index/little_endian.h"
 
 namespace index_internal {
 namespace {
@@ -97,6 +98,7 @@ void siblings_merge(const Siblings& p, IndexNode& left, IndexNode& right,
   std::memcpy(left.entries + left.used, right.entries,
               static_cast<size_t>(right.used));
   left.used = static_cast<int16_t>(left.used + right.used);
+  entries_changed(left);
   block_free(p.sibling_right ? p.sibling_pos : p.under_pos, &right);
   slot_drop(right_slot);
   f.level = static_cast<short>(p.parent_level);
@@ -175,6 +177,42 @@ using namespace index_internal;
 
 namespace {
 
+// The walk of find_exact from the current entry for as long as index_next
+// would stay in the current node and go down nowhere: the same steps and
+// the same position, without a reload and a copy for each of the many
+// equal keys. false: index_next takes over from the entry reached.
+bool equal_run_in_node(IndexEntry* c, const IndexEntry& want, bool* hit) {
+  IndexFile& f = cur_file();
+  const IndexNode& node = cur_node();
+  const EntryTable& t = entries_of(node);
+  int i = table_lower(t, f.path[f.level].offset);
+  if (i == t.count || t.at[i] != f.path[f.level].offset) return false;
+  // Entries are in key order and the one at i holds want's key: the equal
+  // keys after it end where the first greater one starts.
+  int end = i + 1;
+  for (int hi = t.count; end < hi;) {
+    int mid = (end + hi) / 2;
+    const char* key =
+        reinterpret_cast<const char*>(node.entries + t.at[mid] + 8);
+    if (key_compare(want.key, key) >= 0)
+      end = mid + 1;
+    else
+      hi = mid;
+  }
+  for (; i + 1 < t.count && le_get32(node.entries + t.at[i]) == -1; ++i) {
+    int next = t.at[i + 1];
+    bool same_key = i + 1 < end;
+    if (!same_key || le_get32(node.entries + next + 4) == want.record_pos) {
+      f.path[f.level].offset = static_cast<int16_t>(next);
+      *hit = same_key;
+      if (same_key) entry_copy_out(node, next, c);
+      return true;
+    }
+  }
+  f.path[f.level].offset = t.at[i];
+  return false;
+}
+
 // stepped: whether the walk went past the first entry with the key.
 short find_exact(IndexEntry* entry, IndexFile* file, bool* stepped) {
   IndexEntry c = *entry;
@@ -183,6 +221,11 @@ short find_exact(IndexEntry* entry, IndexFile* file, bool* stepped) {
   if (found == 1 && file->duplicates) {
     while (c.record_pos != entry->record_pos) {
       *stepped = true;
+      bool hit;
+      if (equal_run_in_node(&c, *entry, &hit)) {
+        if (!hit) return 0;
+        break;
+      }
       if (index_next(&c, file) == INDEX_END ||
           key_compare(c.key, entry->key) != 0)
         return 0;
@@ -251,6 +294,7 @@ short index_delete(IndexEntry* entry, IndexFile* file) {
         file->level = 1;
         IndexNode& only = node_load(1, child_pos);
         file->root = only;
+        entries_changed(file->root);
         --file->levels;
         block_free(child_pos, &only);
         slot_drop(cur_slot());

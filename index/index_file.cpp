@@ -64,14 +64,19 @@ bool raw_transfer(bool write, int handle, int64_t position, uint8_t* buf,
   return true;
 }
 
-// count bytes of the file at position: in its mapping or in scratch, or
-// nullptr.
-const uint8_t* bytes_at(int handle, int64_t position, size_t count,
-                        uint8_t* scratch) {
-  if (const uint8_t* mapped = view_bytes(handle, position, count))
-    return mapped;
-  return raw_transfer(false, handle, position, scratch, count) ? scratch
-                                                               : nullptr;
+// Hands count bytes of the file at position to take, which copies what it
+// needs and decides nothing yet: from the mapping, or read into scratch.
+// false when the bytes could not be had whole.
+template <typename Take>
+bool bytes_take(int handle, int64_t position, size_t count, uint8_t* scratch,
+                Take take) {
+  if (const uint8_t* mapped = view_bytes(handle, position, count)) {
+    take(mapped);
+    return view_bytes_held();
+  }
+  if (!raw_transfer(false, handle, position, scratch, count)) return false;
+  take(scratch);
+  return true;
 }
 
 bool bytes_put(int handle, int64_t position, const uint8_t* buf, size_t count) {
@@ -98,11 +103,14 @@ void encode_node(const IndexNode& node, uint8_t* b) {
 // Reads the header block into the handle; any fault is a failed read at 0.
 void header_read(IndexFile* file) {
   uint8_t scratch[INDEX_HEADER_BYTES];
-  const uint8_t* b = bytes_at(file->handle, 0, sizeof scratch, scratch);
-  if (b == nullptr) index_fatal(1, 0);
-  decode_node(b, &file->root);
-  file->free_head = le_get32(b + INDEX_NODE_BYTES);
-  file->levels = le_get16(b + INDEX_NODE_BYTES + 4);
+  bool whole = bytes_take(file->handle, 0, sizeof scratch, scratch,
+                          [&](const uint8_t* b) {
+                            decode_node(b, &file->root);
+                            file->free_head = le_get32(b + INDEX_NODE_BYTES);
+                            file->levels = le_get16(b + INDEX_NODE_BYTES + 4);
+                          });
+  entries_changed(file->root);
+  if (!whole) index_fatal(1, 0);
   if (file->levels < 1 || file->levels > INDEX_MAX_LEVELS ||
       !node_layout_ok(file->root, file_length(file->handle)))
     index_fatal(1, 0);
@@ -136,19 +144,35 @@ bool child_link_ok(int32_t child, int64_t length) {
                          int64_t(child) + INDEX_NODE_BYTES <= length);
 }
 
-bool node_layout_ok(const IndexNode& node, int64_t length) {
+bool node_layout_ok(const IndexNode& node, int64_t length, EntryTable* table) {
+  if (table != nullptr) table->valid = false;
   if (node.used < 0 || node.used > INDEX_AREA_BYTES) return false;
   if (!child_link_ok(node.first_child, length)) return false;
   const uint8_t* area = node.entries;
   int used = node.used;
-  for (int off = 0; off < used;) {
+  int count = 0;
+  int len = 0;  // of the entry before
+  for (int off = 0; off < used; ++count, off += len) {
     if (used - off < ENTRY_EXTRA) return false;
     int room = used - off - 8;
     if (room > INDEX_KEY_MAX + 1) room = INDEX_KEY_MAX + 1;
     int end = key_end(area + off + 8, room);
     if (end < 0) return false;
+    // Keys in one node mostly have the same length. Taken from the entry
+    // before, the step to the next entry does not wait for this key's end
+    // to be found, and the entries' checks overlap; the barrier keeps the
+    // compiler from folding the two ways into that wait again.
+    if (end + ENTRY_EXTRA != len) {
+      len = end + ENTRY_EXTRA;
+      asm("" : "+r"(len));
+    }
     if (!child_link_ok(le_get32(area + off), length)) return false;
-    off += end + ENTRY_EXTRA;
+    // Every entry takes 9 bytes at least, so count stays within the table.
+    if (table != nullptr) table->at[count] = static_cast<int16_t>(off);
+  }
+  if (table != nullptr) {
+    table->count = static_cast<int16_t>(count);
+    table->valid = true;
   }
   return true;
 }
@@ -156,9 +180,10 @@ bool node_layout_ok(const IndexNode& node, int64_t length) {
 void block_read(int32_t position, void* buffer, int count) {
   size_t n = static_cast<size_t>(count);
   uint8_t* out = static_cast<uint8_t*>(buffer);
-  const uint8_t* b = bytes_at(cur_file().handle, position, n, out);
-  if (b == nullptr) index_fatal(1, position);
-  if (b != out) std::memcpy(out, b, n);
+  if (!bytes_take(cur_file().handle, position, n, out, [&](const uint8_t* b) {
+        if (b != out) std::memcpy(out, b, n);
+      }))
+    index_fatal(1, position);
 }
 
 void block_write(int handle, int32_t position, const void* buffer, int count) {
@@ -167,17 +192,17 @@ void block_write(int handle, int32_t position, const void* buffer, int count) {
     index_fatal(2, position);
 }
 
-void node_read(int32_t position, IndexNode* node) {
+void node_read(int32_t position, IndexNode* node, EntryTable* table) {
   int handle = cur_file().handle;
   uint8_t scratch[INDEX_NODE_BYTES];
-  const uint8_t* b = bytes_at(handle, position, sizeof scratch, scratch);
+  bool whole = bytes_take(handle, position, sizeof scratch, scratch,
+                          [&](const uint8_t* b) { decode_node(b, node); });
   // A live block names itself; anything else would be written back elsewhere.
-  if (b == nullptr || le_get32(b) != position) {
+  if (!whole || node->own_pos != position) {
     node->own_pos = -1;
     index_fatal(1, position);
   }
-  decode_node(b, node);
-  if (!node_layout_ok(*node, file_length(handle))) {
+  if (!node_layout_ok(*node, file_length(handle), table)) {
     node->own_pos = -1;
     index_fatal(1, position);
   }
@@ -237,6 +262,7 @@ short index_create(const char* name, IndexFile* file, short duplicates) {
   file->root.used = 0;
   file->root.first_child = -1;
   std::memset(file->root.entries, 0, INDEX_AREA_BYTES);
+  entries_changed(file->root);
   file->free_head = -1;
   file->levels = 1;
   work_begin(file);

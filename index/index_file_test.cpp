@@ -1,6 +1,7 @@
 // Index file format, block allocation and the fatal error paths.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -373,27 +374,63 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(p.param.name);
     });
 
-// Blocks are copied from a mapping of the file. A file emptied by creating
-// it again while another handle still has it open must fail that handle's
-// reads (a mapping touched past the end of its file would kill the run).
-TEST(IndexFatal, ReadingAFileCreatedAgainUnderTheHandleFails) {
-  std::string path = scratch();
-  IndexFile f;
-  index_create(path.c_str(), &f, 1);
-  fill(&f, 300);
-  index_close(&f);
-  Node root = node_at(read_bytes(path), 0);
-  ASSERT_GE(root.entries.size(), 3u);
-  std::string out = fatal_output([&] {
-    index_internal::state_reset();
-    IndexFile a, b;
-    index_open(path.c_str(), &a, 1);
-    index_create(path.c_str(), &b, 1);
-    IndexEntry e = entry(key_of("K", 299, 12));
-    index_find(&e, &a);
-  });
-  EXPECT_EQ(out, fatal_line(1, root.entries.back().child));
+// Blocks are copied from a mapping of the file. A file emptied under an
+// open handle, by creating it again here or by another program cutting it
+// short, must fail that handle's reads of the blocks gone: a mapping
+// touched past the end of its file would kill the run.
+TEST(IndexFatal, ReadingAFileEmptiedUnderTheHandleFails) {
+  const std::pair<const char*, void (*)(const std::string&)> cases[] = {
+      {"created again",
+       [](const std::string& path) {
+         static IndexFile b;
+         index_create(path.c_str(), &b, 1);
+       }},
+      {"cut short by another program",
+       [](const std::string& path) {
+         if (truncate(path.c_str(), block_pos(1)) != 0) _exit(3);
+       }},
+  };
+  for (const auto& [name, empty] : cases) {
+    SCOPED_TRACE(name);
+    std::string path = scratch();
+    IndexFile f;
+    index_create(path.c_str(), &f, 1);
+    fill(&f, 300);
+    index_close(&f);
+    Node root = node_at(read_bytes(path), 0);
+    ASSERT_GE(root.entries.size(), 3u);
+    ASSERT_GT(root.entries.back().child, block_pos(1));
+    std::string out = fatal_output([&] {
+      index_internal::state_reset();
+      IndexFile a;
+      index_open(path.c_str(), &a, 1);
+      empty(path);
+      IndexEntry e = entry(key_of("K", 299, 12));
+      index_find(&e, &a);
+    });
+    EXPECT_EQ(out, fatal_line(1, root.entries.back().child));
+    std::remove(path.c_str());
+  }
+}
+
+// The handler that catches a file cut short under the library leaves every
+// other SIGBUS to end the run.
+TEST(IndexFatal, AFaultOutsideTheIndexFilesStillEndsTheRun) {
+  std::string path = scratch(), other = scratch("_other");
+  EXPECT_DEATH(
+      {
+        IndexFile f;
+        index_create(path.c_str(), &f, 1);
+        int fd = open(other.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0666);
+        if (fd < 0 || ftruncate(fd, 8192) != 0) _exit(0);
+        void* m = mmap(nullptr, 8192, PROT_READ, MAP_SHARED, fd, 0);
+        if (m == MAP_FAILED || ftruncate(fd, 0) != 0) _exit(0);
+        std::printf("%d\n", static_cast<volatile char*>(m)[4096]);
+        _exit(0);
+      },
+      "");
   std::remove(path.c_str());
+  std::remove(other.c_str());
 }
 
 // The mapping is made for the file as it was opened and grows with it.

@@ -63,6 +63,8 @@ IndexEntry node_split(int level, const IndexEntry& e, int* new_slot) {
               static_cast<size_t>(INDEX_AREA_BYTES - moved));
   right.used = static_cast<int16_t>(moved);
   node.used = static_cast<int16_t>(m);
+  entries_changed(node);
+  entries_changed(right);
   right.own_pos = right_pos;
   right.first_child = p.child;
   p.child = right.own_pos;
@@ -84,10 +86,12 @@ void root_grow(const IndexEntry& e, int copy_slot) {
   for (int i = INDEX_MAX_LEVELS - 1; i > 0; --i) f.path[i] = f.path[i - 1];
   IndexNode& copy = slot_node(copy_slot);
   copy = f.root;
+  entries_changed(copy);
   copy.own_pos = block_alloc();
   node_write(f.handle, copy.own_pos, copy);
   f.root.first_child = copy.own_pos;
   f.root.used = 0;
+  entries_changed(f.root);
   entry_insert(f.root, e, 0);
   f.path[0].offset = 0;
   f.level = 0;

@@ -23,6 +23,18 @@ constexpr int ENTRY_EXTRA = 9;        // child, record position, NUL
 constexpr int POOL_SLOTS = 8;
 constexpr int32_t FREED_MARK = -2;  // first child of a block on the free list
 
+// Where each entry of a node starts, in order, so that a scan can halve
+// its way to a key instead of stepping over every entry before it. Filled
+// by the check of a block read from disk, or by the first use after a change
+// that dropped it; entry_insert and entry_remove keep it, any other change
+// to a node's entries must drop it (entries_changed).
+constexpr int ENTRIES_MAX = INDEX_AREA_BYTES / ENTRY_EXTRA;
+struct EntryTable {
+  bool valid;
+  int16_t count;
+  int16_t at[ENTRIES_MAX];
+};
+
 // ---- block transfers and the checks of what is read (index_file.cpp) ----
 
 // Raw transfers at a position; failures end in index_fatal 1 (read) or 2.
@@ -30,14 +42,15 @@ void block_read(int32_t position, void* buffer, int count);
 void block_write(int handle, int32_t position, const void* buffer, int count);
 // Node blocks, encoded field by field. node_read checks the block as outside
 // input and fails as a read of that position when it does not hold.
-void node_read(int32_t position, IndexNode* node);
+void node_read(int32_t position, IndexNode* node, EntryTable* table);
 void node_write(int handle, int32_t position, const IndexNode& node);
 void header_write(const IndexFile& file);
 // A child link that may be followed: -1 or a whole block inside the file.
 bool child_link_ok(int32_t child, int64_t length);
 // Structural check of a node read from disk (bytes used, entry layout,
-// key lengths, child links).
-bool node_layout_ok(const IndexNode& node, int64_t length);
+// key lengths, child links); fills table, when given, on the way.
+bool node_layout_ok(const IndexNode& node, int64_t length,
+                    EntryTable* table = nullptr);
 
 // ---- what is known of each open file (file_view.cpp) ----
 
@@ -50,7 +63,14 @@ int64_t file_length(int handle);
 void view_written(int handle, int64_t end);
 // count bytes at position straight from the mapping, or nullptr when they
 // lie beyond the known length or outside any mapping (read them instead).
+// Bytes handed out must be copied before anything else is done, and then
+// view_bytes_held asked whether they were still the file's: false when the
+// file had been cut short under them.
 const uint8_t* view_bytes(int handle, int64_t position, size_t count);
+bool view_bytes_held();
+// Starts bringing count bytes at position in from the mapping, if they are
+// in it, so that their copy waits less; does nothing else.
+void view_prefetch(int handle, int64_t position, size_t count);
 
 // ---- the working state (index_state.cpp) ----
 
@@ -58,6 +78,7 @@ struct NodeBuffer {
   short dirty;
   short handle;
   IndexNode node;
+  EntryTable table;  // of node
 };
 
 struct IndexCounters {
@@ -87,6 +108,10 @@ struct IndexState {
   std::vector<FileView> views;  // of every open file, by handle
   void (*fatal_exit)(const char* line) = nullptr;
   IndexCounters counts{};
+  // The entry table of one root: the roots live in the callers' handles.
+  const IndexNode* root_table_of = nullptr;
+  EntryTable root_table{};
+  EntryTable spare_table{};  // for a node that is neither cached nor a root
 };
 
 IndexState& index_state();
@@ -133,6 +158,13 @@ const NodeBuffer& pool_slot(int slot);
 // Fails as a read of the node's block when the node's layout is broken.
 [[noreturn]] void node_broken(const IndexNode& node);
 int entry_len(const IndexNode& node, int offset);
+// The node's table, valid; made now if it was dropped.
+const EntryTable& entries_of(const IndexNode& node);
+// Drops the node's table after a change made other than by entry_insert or
+// entry_remove.
+void entries_changed(const IndexNode& node);
+// Index in t of the first entry starting at offset or after it.
+int table_lower(const EntryTable& t, int offset);
 int32_t entry_child(const IndexNode& node, int offset);
 void entry_set_child(IndexNode& node, int offset, int32_t child);
 const char* entry_key(const IndexNode& node, int offset);

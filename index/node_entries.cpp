@@ -1,5 +1,5 @@
 // Entries within one node's entry area: length, fields, insertion and
-// removal, stepping, and the linear scan for a key.
+// removal, stepping, and the search for a key.
 //
 // Every access is bounded by the node's bytes used, so that a node whose
 // layout has gone wrong ends in a failed read instead of reaching outside
@@ -17,7 +17,61 @@ inline void check_offset(const IndexNode& node, int offset) {
   if (offset < 0 || offset + ENTRY_EXTRA > node.used) node_broken(node);
 }
 
+// The table kept for node: its slot's, or the one root's; nullptr for any
+// other node.
+EntryTable* table_of(const IndexNode& node) {
+  IndexState& s = index_state();
+  NodeBuffer& current = s.pool[s.current_slot];
+  if (&node == &current.node) return &current.table;
+  for (NodeBuffer& b : s.pool)
+    if (&node == &b.node) return &b.table;
+  return &node == s.root_table_of ? &s.root_table : nullptr;
+}
+
+const char* key_at(const IndexNode& node, const EntryTable& t, int i) {
+  return reinterpret_cast<const char*>(node.entries + t.at[i] + 8);
+}
+
 }  // namespace
+
+int table_lower(const EntryTable& t, int offset) {
+  int lo = 0, hi = t.count;
+  while (lo < hi) {
+    int mid = (lo + hi) / 2;
+    if (t.at[mid] < offset)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return lo;
+}
+
+const EntryTable& entries_of(const IndexNode& node) {
+  IndexState& s = index_state();
+  EntryTable* t = table_of(node);
+  if (t != nullptr && t->valid) return *t;
+  if (t == nullptr) {
+    if (&node == &cur_file().root) {
+      // One root at a time keeps a table: the one in use now.
+      s.root_table_of = &node;
+      t = &s.root_table;
+    } else {
+      t = &s.spare_table;
+    }
+  }
+  int count = 0;
+  for (int off = 0; off < node.used; off += entry_len(node, off)) {
+    if (count == ENTRIES_MAX) node_broken(node);
+    t->at[count++] = static_cast<int16_t>(off);
+  }
+  t->count = static_cast<int16_t>(count);
+  t->valid = t != &s.spare_table;
+  return *t;
+}
+
+void entries_changed(const IndexNode& node) {
+  if (EntryTable* t = table_of(node)) t->valid = false;
+}
 
 void node_broken(const IndexNode& node) {
   bool root = &node == &cur_file().root;
@@ -69,7 +123,19 @@ void entry_insert(IndexNode& node, const IndexEntry& entry, int offset) {
   le_put32(p, entry.child);
   le_put32(p + 4, entry.record_pos);
   std::memcpy(p + 8, entry.key, static_cast<size_t>(len - 8));
+  int old_used = node.used;
   node.used = static_cast<int16_t>(node.used + len);
+  EntryTable* t = table_of(node);
+  if (t == nullptr || !t->valid) return;
+  int i = table_lower(*t, offset);
+  if ((i < t->count ? t->at[i] : old_used) != offset) {
+    t->valid = false;  // not at an entry's start: the table cannot follow
+    return;
+  }
+  for (int j = t->count; j > i; --j)
+    t->at[j] = static_cast<int16_t>(t->at[j - 1] + len);
+  t->at[i] = static_cast<int16_t>(offset);
+  ++t->count;
 }
 
 void entry_remove(IndexNode& node, int offset) {
@@ -77,6 +143,16 @@ void entry_remove(IndexNode& node, int offset) {
   uint8_t* p = node.entries + offset;
   std::memmove(p, p + len, static_cast<size_t>(node.used - offset - len));
   node.used = static_cast<int16_t>(node.used - len);
+  EntryTable* t = table_of(node);
+  if (t == nullptr || !t->valid) return;
+  int i = table_lower(*t, offset);
+  if (i == t->count || t->at[i] != offset) {
+    t->valid = false;
+    return;
+  }
+  --t->count;
+  for (int j = i; j < t->count; ++j)
+    t->at[j] = static_cast<int16_t>(t->at[j + 1] - len);
 }
 
 int key_compare(const char* a, const char* b) {
@@ -90,9 +166,9 @@ int key_compare(const char* a, const char* b) {
 
 int entry_before(int limit) {
   IndexNode& node = cur_node();
-  int found = -1;
-  for (int off = 0; off < node.used && off < limit; off += entry_len(node, off))
-    found = off;
+  const EntryTable& t = entries_of(node);
+  int i = table_lower(t, limit);
+  int found = i > 0 ? t.at[i - 1] : -1;
   cur_file().path[cur_file().level].offset = static_cast<int16_t>(found);
   return found;
 }
@@ -115,44 +191,27 @@ int step_forward(int offset) {
   return offset;
 }
 
+// Entries are in key order, so the first one not below key is found by
+// halving; the result is the one a scan from the front would stop at.
 NodeScan node_scan(const char* key) {
   IndexNode& node = cur_node();
-  const unsigned char* k = reinterpret_cast<const unsigned char*>(key);
-  const uint8_t* area = node.entries;
-  int used = node.used;
-  NodeScan s = {1, -1, -1};
-  int off = 0;
-  while (off < used) {
-    if (used - off < ENTRY_EXTRA) node_broken(node);
-    int room = used - off - 8;
-    if (room > INDEX_KEY_MAX + 1) room = INDEX_KEY_MAX + 1;
-    const uint8_t* e = area + off + 8;
-    // Compare and find the stored key's end in one pass; the search key is
-    // read no further than the stored key's NUL.
-    int i = 0;
-    int cmp;
-    for (;; ++i) {
-      if (i >= room) node_broken(node);
-      if (k[i] != e[i]) {
-        cmp = k[i] < e[i] ? -1 : 1;
-        break;
-      }
-      if (e[i] == 0) {
-        cmp = 0;
-        break;
-      }
+  const EntryTable& t = entries_of(node);
+  int lo = 0, hi = t.count;
+  int cmp = 1;  // of key with the entry at hi, while hi is an entry
+  while (lo < hi) {
+    int mid = (lo + hi) / 2;
+    int c = key_compare(key, key_at(node, t, mid));
+    if (c > 0) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+      cmp = c;
     }
-    s.cmp = cmp;
-    if (cmp <= 0) break;
-    if (e[i] != 0) {
-      int end = key_end(e + i, room - i);
-      if (end < 0) node_broken(node);
-      i += end;
-    }
-    s.prev = off;
-    off += i + ENTRY_EXTRA;
   }
-  s.at = s.cmp == 0 ? off : s.prev;
+  NodeScan s;
+  s.cmp = cmp;
+  s.prev = lo > 0 ? t.at[lo - 1] : -1;
+  s.at = cmp == 0 ? t.at[lo] : s.prev;
   cur_file().path[cur_file().level].offset = static_cast<int16_t>(s.at);
   return s;
 }

@@ -18,6 +18,7 @@ void slot_empty(NodeBuffer& b) {
   b.dirty = 0;
   b.handle = -1;
   b.node.own_pos = -1;
+  b.table.valid = false;
 }
 
 }  // namespace
@@ -63,8 +64,10 @@ IndexNode& node_load(int level, int32_t position) {
   if (position < INDEX_HEADER_BYTES) index_fatal(1, position);
   int hit = slot_holding(position);
   if (hit < 0) {
+    // The block comes in from memory while the slot's old node is written.
+    view_prefetch(f.handle, position, INDEX_NODE_BYTES);
     hit = slot_take();
-    node_read(position, &s.pool[hit].node);
+    node_read(position, &s.pool[hit].node, &s.pool[hit].table);
   }
   s.current_slot = hit;
   s.work_node = &s.pool[hit].node;
@@ -90,6 +93,7 @@ int slot_take() {
   b.handle = s.work_file->handle;
   b.dirty = 0;
   b.node.own_pos = -1;  // holds nothing until the caller fills it
+  b.table.valid = false;
   return c;
 }
 
