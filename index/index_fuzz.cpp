@@ -372,6 +372,59 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   return 0;
 }
 
+#ifdef KOPRA_FUZZ_REPLAY
+// Without libFuzzer: runs every input named (files, or folders of them)
+// once, for coverage of a grown corpus. -v prints, per input, how often the
+// tree split, grew, merged, borrowed, left an underfull node as it was,
+// absorbed a root's child or split while replacing a separator.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+void replay(const std::filesystem::path& p, bool verbose, long* inputs) {
+  std::ifstream in(p, std::ios::binary);
+  std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)),
+                         std::istreambuf_iterator<char>());
+  index_internal::counters() = {};
+  LLVMFuzzerTestOneInput(b.data(), b.size());
+  ++*inputs;
+  const index_internal::IndexCounters& c = index_internal::counters();
+  if (verbose)
+    std::printf(
+        "%s %zu split %ld grow %ld merge %ld borrow %ld still %ld "
+        "absorb %ld sepsplit %ld\n",
+        p.filename().c_str(), b.size(), c.splits, c.root_grows, c.merges,
+        c.borrows, c.no_moves, c.root_absorbs, c.separator_splits);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool verbose = false;
+  long inputs = 0;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "-v") == 0) {
+      verbose = true;
+      continue;
+    }
+    std::filesystem::path p = argv[i];
+    if (!std::filesystem::is_directory(p)) {
+      replay(p, verbose, &inputs);
+      continue;
+    }
+    std::vector<std::filesystem::path> files;
+    for (const auto& item : std::filesystem::directory_iterator(p))
+      files.push_back(item.path());
+    std::sort(files.begin(), files.end());
+    for (const auto& f : files) replay(f, verbose, &inputs);
+  }
+  std::printf("index_fuzz_replay: %ld inputs\n", inputs);
+  return 0;
+}
+#endif
+
 #ifdef KOPRA_LIBFUZZER
 // libFuzzer writes new inputs into its first corpus folder. Keep the crafted
 // corpus in the source tree as it is: when every folder given is a folder,
