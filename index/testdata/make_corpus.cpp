@@ -144,5 +144,11 @@ int main() {
   save_program("program_on_three_levels", three,
                {4, 6, 1, 2, 12, 98, 3, 9, 3, 200, 1,  1,  98, 50,
                 5, 1, 2, 6, 3,  4,  7, 1, 9, 2,   10, 90, 77, 8});
+  // A header that claims the deepest tree: insertion must first find out
+  // whether the root would split, and refuse then.
+  b = two;
+  put16(b, 1028, 8);
+  save_program("program_claims_eight_levels", b,
+               {2, 30, 98, 5, 2, 30, 98, 6, 7, 1, 8, 9});
   return 0;
 }
