@@ -45,6 +45,9 @@ constexpr long KEYS_MAX = 4000;    // inserted by one input, bulk included
 constexpr int WALK_LIMIT = 20000;  // a broken file may hold cross links
 constexpr char MAGIC[] = "OPS!";
 
+// The file as the last input left it: a deletion never shortens it.
+long long last_file_bytes;
+
 std::string scratch_path() {
   return "/tmp/index_fuzz_" + std::to_string(getpid()) + ".idx";
 }
@@ -359,6 +362,8 @@ std::string index_fuzz_one(const uint8_t* data, size_t size) {
     if (sound) run.fail("fatal error on a sound file");
   }
   index_set_fatal_exit(nullptr);
+  struct stat st;
+  last_file_bytes = stat(path.c_str(), &st) == 0 ? st.st_size : 0;
   unlink(path.c_str());
   return run.fault();
 }
@@ -374,9 +379,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
 #ifdef KOPRA_FUZZ_REPLAY
 // Without libFuzzer: runs every input named (files, or folders of them)
-// once, for coverage of a grown corpus. -v prints, per input, how often the
-// tree split, grew, merged, borrowed, left an underfull node as it was,
-// absorbed a root's child or split while replacing a separator.
+// once, for coverage of a grown corpus. -v prints, per input, the node
+// blocks of the file it left, and how often the tree split, grew, merged,
+// borrowed, left an underfull node as it was, absorbed a root's child or
+// split while replacing a separator.
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -393,10 +399,12 @@ void replay(const std::filesystem::path& p, bool verbose, long* inputs) {
   const index_internal::IndexCounters& c = index_internal::counters();
   if (verbose)
     std::printf(
-        "%s %zu split %ld grow %ld merge %ld borrow %ld still %ld "
-        "absorb %ld sepsplit %ld\n",
-        p.filename().c_str(), b.size(), c.splits, c.root_grows, c.merges,
-        c.borrows, c.no_moves, c.root_absorbs, c.separator_splits);
+        "%s %zu blocks %lld split %ld grow %ld merge %ld borrow %ld "
+        "still %ld absorb %ld sepsplit %ld\n",
+        p.filename().c_str(), b.size(),
+        (last_file_bytes - INDEX_HEADER_BYTES) / INDEX_NODE_BYTES, c.splits,
+        c.root_grows, c.merges, c.borrows, c.no_moves, c.root_absorbs,
+        c.separator_splits);
 }
 
 }  // namespace
