@@ -120,11 +120,15 @@ class Run {
       : path_(path), dups_(duplicates), keep_sound_(keep_sound) {}
 
   // Fills the model from walks after opening; false when it cannot be had.
+  // Even then the forward walk stays, unchecked, as the entries to pick:
+  // deletions and lookups of stored keys drive a broken file into its
+  // defences.
   bool take_model() {
     bool fwd_done, back_done;
     std::vector<Item> fwd = walk(&f_, true, &fwd_done);
     std::vector<Item> back = walk(&f_, false, &back_done);
     std::vector<Item> rev(back.rbegin(), back.rend());
+    model_ = fwd;
     bool agree = fwd_done && back_done && fwd == rev;
     if (keep_sound_ && !agree) fail("walks disagree on a sound file");
     if (!agree) return false;
@@ -135,7 +139,6 @@ class Run {
         return false;
       }
     }
-    model_ = fwd;
     return true;
   }
 
