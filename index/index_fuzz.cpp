@@ -15,8 +15,9 @@
 // error is caught (the library's exit hook throws) and the library's state
 // reset; on such a file it is a fault, on a broken one a refusal.
 //
-// Built as a libFuzzer target (index_fuzz) and linked into the unit tests,
-// which run it over testdata/corpus.
+// Built as a libFuzzer target (index_fuzz), as a plain replay of a corpus
+// for coverage (index_fuzz_replay, tools/fuzz-coverage) and linked into the
+// unit tests, which run it over testdata/corpus.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,7 +46,8 @@ constexpr long KEYS_MAX = 4000;    // inserted by one input, bulk included
 constexpr int WALK_LIMIT = 20000;  // a broken file may hold cross links
 constexpr char MAGIC[] = "OPS!";
 
-// The file as the last input left it: a deletion never shortens it.
+// The length of the file the last input left; a deletion never shortens
+// a file, so this is the most it reached.
 long long last_file_bytes;
 
 std::string scratch_path() {
