@@ -171,7 +171,11 @@ class Run {
             remove(static_cast<uint8_t>(seed + i * 37), 0);
           break;
         }
-        case 5: find(prog.next(), prog.next()); break;
+        case 5: {
+          uint8_t pick = prog.next(), alt = prog.next();
+          alt & 128 ? find_exact(pick, alt) : find(pick, alt);
+          break;
+        }
         case 6: seek(prog.next(), prog.next()); break;
         case 7: check_walk(prog.next() & 1); break;
         case 8:
@@ -230,6 +234,16 @@ class Run {
     return at < model_.size() && model_[at].key == key;
   }
 
+  // Where the entry that index_find_exact takes for key and record sits in
+  // the model (the record counts only with duplicates); the model's size
+  // when there is none.
+  size_t exact_at(const std::string& key, int32_t record) const {
+    size_t at = lower(key);
+    if (dups_)
+      while (holds_key(at, key) && model_[at].record != record) ++at;
+    return holds_key(at, key) ? at : model_.size();
+  }
+
   // A stored entry (by pick) or, now and then, a key that is not stored.
   Item pick_item(uint8_t pick, uint8_t alt) const {
     if (!model_.empty() && pick < 224)
@@ -258,16 +272,28 @@ class Run {
     set_key(&e, it.key, it.record);
     short r = index_delete(&e, &f_);
     if (!checked_) return;
-    size_t at = lower(it.key);
-    if (dups_)
-      while (holds_key(at, it.key) && model_[at].record != it.record) ++at;
-    bool present = holds_key(at, it.key);
+    size_t at = exact_at(it.key, it.record);
+    bool present = at < model_.size();
     if (r != (present ? 1 : 0))
       return fail("delete of " + it.key + " gave " + std::to_string(r));
     if (!present) return;
     if (e.record_pos != model_[at].record || it.key != e.key)
       return fail("delete of " + it.key + " returned another entry");
     model_.erase(model_.begin() + long(at));
+  }
+
+  // Exact lookups as a deletion makes them, here on their own.
+  void find_exact(uint8_t pick, uint8_t alt) {
+    Item it = pick_item(pick, alt);
+    IndexEntry e;
+    set_key(&e, it.key, it.record);
+    short r = index_find_exact(&e, &f_);
+    if (!checked_) return;
+    size_t at = exact_at(it.key, it.record);
+    bool present = at < model_.size();
+    if (r != (present ? 1 : 0) ||
+        (present && !(Item{e.key, e.record_pos} == model_[at])))
+      fail("exact find of " + it.key + " gave " + std::to_string(r));
   }
 
   void find(uint8_t pick, uint8_t alt) {
