@@ -163,17 +163,17 @@ class Run {
                            (seed * 40503u + unsigned(i) * 2654435761u) >> 16));
           break;
         }
-        case 3: remove(prog.next(), prog.next()); break;
+        case 3: exact(prog.next(), prog.next(), true); break;
         case 4: {
           int count = 8 * (1 + prog.next() % 64);
           uint8_t seed = prog.next();
           for (int i = 0; i < count && fault_.empty(); ++i)
-            remove(static_cast<uint8_t>(seed + i * 37), 0);
+            exact(static_cast<uint8_t>(seed + i * 37), 0, true);
           break;
         }
         case 5: {
           uint8_t pick = prog.next(), alt = prog.next();
-          alt & 128 ? find_exact(pick, alt) : find(pick, alt);
+          alt & 128 ? exact(pick, alt, false) : find(pick, alt);
           break;
         }
         case 6: seek(prog.next(), prog.next()); break;
@@ -266,34 +266,22 @@ class Run {
     if (r == 1) model_.insert(model_.begin() + long(at), {key, e.record_pos});
   }
 
-  void remove(uint8_t pick, uint8_t alt) {
+  // A deletion, or the exact lookup that it starts with on its own.
+  void exact(uint8_t pick, uint8_t alt, bool remove) {
     Item it = pick_item(pick, alt);
     IndexEntry e;
     set_key(&e, it.key, it.record);
-    short r = index_delete(&e, &f_);
+    short r = remove ? index_delete(&e, &f_) : index_find_exact(&e, &f_);
     if (!checked_) return;
     size_t at = exact_at(it.key, it.record);
     bool present = at < model_.size();
+    std::string what = (remove ? "delete of " : "exact find of ") + it.key;
     if (r != (present ? 1 : 0))
-      return fail("delete of " + it.key + " gave " + std::to_string(r));
+      return fail(what + " gave " + std::to_string(r));
     if (!present) return;
-    if (e.record_pos != model_[at].record || it.key != e.key)
-      return fail("delete of " + it.key + " returned another entry");
-    model_.erase(model_.begin() + long(at));
-  }
-
-  // Exact lookups as a deletion makes them, here on their own.
-  void find_exact(uint8_t pick, uint8_t alt) {
-    Item it = pick_item(pick, alt);
-    IndexEntry e;
-    set_key(&e, it.key, it.record);
-    short r = index_find_exact(&e, &f_);
-    if (!checked_) return;
-    size_t at = exact_at(it.key, it.record);
-    bool present = at < model_.size();
-    if (r != (present ? 1 : 0) ||
-        (present && !(Item{e.key, e.record_pos} == model_[at])))
-      fail("exact find of " + it.key + " gave " + std::to_string(r));
+    if (!(Item{e.key, e.record_pos} == model_[at]))
+      return fail(what + " returned another entry");
+    if (remove) model_.erase(model_.begin() + long(at));
   }
 
   void find(uint8_t pick, uint8_t alt) {
