@@ -1,6 +1,7 @@
 // Writes the crafted corpus of the index fuzz target into the current
 // folder: sound files of one, two and three levels (with and without a free
-// list) and broken variants of them. Not part of the build; run by hand:
+// list) and broken variants of them; the grown_* inputs beside them are
+// small ones kept from fuzz runs. Not part of the build; run by hand:
 //   g++ -std=c++20 -I. index/testdata/make_corpus.cpp build/index/libindex.a -o
 //   /tmp/make_corpus (cd index/testdata/corpus && /tmp/make_corpus)
 // The low bit of byte 0 (the root's never-read own position) selects the
