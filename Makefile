@@ -45,6 +45,7 @@ fuzz:
 	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKOPRA_FUZZ=ON
 	cmake --build build-fuzz -j $(JOBS) --target index_fuzz -- --no-print-directory
 	build-fuzz/index/index_fuzz -max_total_time=$${FUZZ_SECONDS:-60} index/testdata/corpus
+	@JOBS=$(JOBS) tools/fuzz-coverage
 
 # Reconfigures so that a library installed just now is found.
 bench:
@@ -55,4 +56,4 @@ bench:
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b || exit 1; done
 
 clean:
-	rm -rf $(BUILD) build-asan build-fuzz
+	rm -rf $(BUILD) build-asan build-fuzz build-cov

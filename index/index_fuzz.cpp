@@ -15,8 +15,9 @@
 // error is caught (the library's exit hook throws) and the library's state
 // reset; on such a file it is a fault, on a broken one a refusal.
 //
-// Built as a libFuzzer target (index_fuzz) and linked into the unit tests,
-// which run it over testdata/corpus.
+// Built as a libFuzzer target (index_fuzz), as a plain replay of a corpus
+// for coverage (index_fuzz_replay, tools/fuzz-coverage) and linked into the
+// unit tests, which run it over testdata/corpus.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,6 +45,10 @@ constexpr int OPS_MAX = 96;
 constexpr long KEYS_MAX = 4000;    // inserted by one input, bulk included
 constexpr int WALK_LIMIT = 20000;  // a broken file may hold cross links
 constexpr char MAGIC[] = "OPS!";
+
+// The length of the file the last input left; a deletion never shortens
+// a file, so this is the most it reached.
+long long last_file_bytes;
 
 std::string scratch_path() {
   return "/tmp/index_fuzz_" + std::to_string(getpid()) + ".idx";
@@ -117,11 +122,15 @@ class Run {
       : path_(path), dups_(duplicates), keep_sound_(keep_sound) {}
 
   // Fills the model from walks after opening; false when it cannot be had.
+  // Even then the forward walk stays, unchecked, as the entries to pick:
+  // deletions and lookups of stored keys drive a broken file into its
+  // defences.
   bool take_model() {
     bool fwd_done, back_done;
     std::vector<Item> fwd = walk(&f_, true, &fwd_done);
     std::vector<Item> back = walk(&f_, false, &back_done);
     std::vector<Item> rev(back.rbegin(), back.rend());
+    model_ = fwd;
     bool agree = fwd_done && back_done && fwd == rev;
     if (keep_sound_ && !agree) fail("walks disagree on a sound file");
     if (!agree) return false;
@@ -132,7 +141,6 @@ class Run {
         return false;
       }
     }
-    model_ = fwd;
     return true;
   }
 
@@ -155,15 +163,19 @@ class Run {
                            (seed * 40503u + unsigned(i) * 2654435761u) >> 16));
           break;
         }
-        case 3: remove(prog.next(), prog.next()); break;
+        case 3: exact(prog.next(), prog.next(), true); break;
         case 4: {
           int count = 8 * (1 + prog.next() % 64);
           uint8_t seed = prog.next();
           for (int i = 0; i < count && fault_.empty(); ++i)
-            remove(static_cast<uint8_t>(seed + i * 37), 0);
+            exact(static_cast<uint8_t>(seed + i * 37), 0, true);
           break;
         }
-        case 5: find(prog.next(), prog.next()); break;
+        case 5: {
+          uint8_t pick = prog.next(), alt = prog.next();
+          alt & 128 ? exact(pick, alt, false) : find(pick, alt);
+          break;
+        }
         case 6: seek(prog.next(), prog.next()); break;
         case 7: check_walk(prog.next() & 1); break;
         case 8:
@@ -222,6 +234,16 @@ class Run {
     return at < model_.size() && model_[at].key == key;
   }
 
+  // Where the entry that index_find_exact takes for key and record sits in
+  // the model (the record counts only with duplicates); the model's size
+  // when there is none.
+  size_t exact_at(const std::string& key, int32_t record) const {
+    size_t at = lower(key);
+    if (dups_)
+      while (holds_key(at, key) && model_[at].record != record) ++at;
+    return holds_key(at, key) ? at : model_.size();
+  }
+
   // A stored entry (by pick) or, now and then, a key that is not stored.
   Item pick_item(uint8_t pick, uint8_t alt) const {
     if (!model_.empty() && pick < 224)
@@ -244,22 +266,22 @@ class Run {
     if (r == 1) model_.insert(model_.begin() + long(at), {key, e.record_pos});
   }
 
-  void remove(uint8_t pick, uint8_t alt) {
+  // A deletion, or the exact lookup that it starts with on its own.
+  void exact(uint8_t pick, uint8_t alt, bool remove) {
     Item it = pick_item(pick, alt);
     IndexEntry e;
     set_key(&e, it.key, it.record);
-    short r = index_delete(&e, &f_);
+    short r = remove ? index_delete(&e, &f_) : index_find_exact(&e, &f_);
     if (!checked_) return;
-    size_t at = lower(it.key);
-    if (dups_)
-      while (holds_key(at, it.key) && model_[at].record != it.record) ++at;
-    bool present = holds_key(at, it.key);
+    size_t at = exact_at(it.key, it.record);
+    bool present = at < model_.size();
+    std::string what = (remove ? "delete of " : "exact find of ") + it.key;
     if (r != (present ? 1 : 0))
-      return fail("delete of " + it.key + " gave " + std::to_string(r));
+      return fail(what + " gave " + std::to_string(r));
     if (!present) return;
-    if (e.record_pos != model_[at].record || it.key != e.key)
-      return fail("delete of " + it.key + " returned another entry");
-    model_.erase(model_.begin() + long(at));
+    if (!(Item{e.key, e.record_pos} == model_[at]))
+      return fail(what + " returned another entry");
+    if (remove) model_.erase(model_.begin() + long(at));
   }
 
   void find(uint8_t pick, uint8_t alt) {
@@ -359,6 +381,8 @@ std::string index_fuzz_one(const uint8_t* data, size_t size) {
     if (sound) run.fail("fatal error on a sound file");
   }
   index_set_fatal_exit(nullptr);
+  struct stat st;
+  last_file_bytes = stat(path.c_str(), &st) == 0 ? st.st_size : 0;
   unlink(path.c_str());
   return run.fault();
 }
@@ -371,6 +395,62 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   return 0;
 }
+
+#ifdef KOPRA_FUZZ_REPLAY
+// Without libFuzzer: runs every input named (files, or folders of them)
+// once, for coverage of a grown corpus. -v prints, per input, the node
+// blocks of the file it left, and how often the tree split, grew, merged,
+// borrowed, left an underfull node as it was, absorbed a root's child or
+// split while replacing a separator.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+void replay(const std::filesystem::path& p, bool verbose, long* inputs) {
+  std::ifstream in(p, std::ios::binary);
+  std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)),
+                         std::istreambuf_iterator<char>());
+  index_internal::counters() = {};
+  LLVMFuzzerTestOneInput(b.data(), b.size());
+  ++*inputs;
+  const index_internal::IndexCounters& c = index_internal::counters();
+  if (verbose)
+    std::printf(
+        "%s %zu blocks %lld split %ld grow %ld merge %ld borrow %ld "
+        "still %ld absorb %ld sepsplit %ld\n",
+        p.filename().c_str(), b.size(),
+        (last_file_bytes - INDEX_HEADER_BYTES) / INDEX_NODE_BYTES, c.splits,
+        c.root_grows, c.merges, c.borrows, c.no_moves, c.root_absorbs,
+        c.separator_splits);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool verbose = false;
+  long inputs = 0;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "-v") == 0) {
+      verbose = true;
+      continue;
+    }
+    std::filesystem::path p = argv[i];
+    if (!std::filesystem::is_directory(p)) {
+      replay(p, verbose, &inputs);
+      continue;
+    }
+    std::vector<std::filesystem::path> files;
+    for (const auto& item : std::filesystem::directory_iterator(p))
+      files.push_back(item.path());
+    std::sort(files.begin(), files.end());
+    for (const auto& f : files) replay(f, verbose, &inputs);
+  }
+  std::printf("index_fuzz_replay: %ld inputs\n", inputs);
+  return 0;
+}
+#endif
 
 #ifdef KOPRA_LIBFUZZER
 // libFuzzer writes new inputs into its first corpus folder. Keep the crafted

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "index/index_check.h"
+#include "index/index_internal.h"
 #include "index/index_test_util.h"
 
 std::string index_fuzz_one(const uint8_t* data, size_t size);
@@ -35,6 +36,41 @@ TEST(IndexFuzzCorpus, EveryCraftedFileRunsClean) {
   EXPECT_EQ(open_handles(), handles) << "a run left a file open";
   EXPECT_GE(files, 10);
   EXPECT_GE(sound, 4) << "the corpus keeps sound files to change";
+}
+
+// The crafted corpus alone takes every path of the tree's shape changes,
+// so that a short run of the fuzzer starts from all of them.
+TEST(IndexFuzzCorpus, CraftedProgramsReachEveryShapeChange) {
+  using index_internal::IndexCounters;
+  std::filesystem::path dir =
+      std::filesystem::path(KOPRA_SOURCE_DIR) / "index/testdata/corpus";
+  IndexCounters sum{};
+  for (const auto& item : std::filesystem::directory_iterator(dir)) {
+    index_test::Bytes b = index_test::read_bytes(item.path().string());
+    index_internal::counters() = {};
+    index_fuzz_one(b.data(), b.size());
+    const IndexCounters& c = index_internal::counters();
+    sum.splits += c.splits;
+    sum.root_grows += c.root_grows;
+    sum.merges += c.merges;
+    sum.borrows += c.borrows;
+    sum.no_moves += c.no_moves;
+    sum.root_absorbs += c.root_absorbs;
+    sum.separator_splits += c.separator_splits;
+  }
+  const struct {
+    const char* path;
+    long IndexCounters::*count;
+  } paths[] = {
+      {"node split", &IndexCounters::splits},
+      {"root split", &IndexCounters::root_grows},
+      {"merge", &IndexCounters::merges},
+      {"borrow", &IndexCounters::borrows},
+      {"rebalance where nothing moves", &IndexCounters::no_moves},
+      {"root absorbing its child", &IndexCounters::root_absorbs},
+      {"split in a separator replacement", &IndexCounters::separator_splits},
+  };
+  for (const auto& p : paths) EXPECT_GT(sum.*p.count, 0) << p.path;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Writes the crafted corpus of the index fuzz target into the current
 // folder: sound files of one, two and three levels (with and without a free
-// list) and broken variants of them. Not part of the build; run by hand:
+// list) and broken variants of them; the grown_* inputs beside them are
+// small ones kept from fuzz runs. Not part of the build; run by hand:
 //   g++ -std=c++20 -I. index/testdata/make_corpus.cpp build/index/libindex.a -o
 //   /tmp/make_corpus (cd index/testdata/corpus && /tmp/make_corpus)
 // The low bit of byte 0 (the root's never-read own position) selects the
@@ -144,5 +145,24 @@ int main() {
   save_program("program_on_three_levels", three,
                {4, 6, 1, 2, 12, 98, 3, 9, 3, 200, 1,  1,  98, 50,
                 5, 1, 2, 6, 3,  4,  7, 1, 9, 2,   10, 90, 77, 8});
+  // Broken files that a program drives into the defences: two links to
+  // one block met in a rebalance; a free list that names a live block, the
+  // header or loops back on itself, met by the next allocations.
+  const Bytes deletes = {4, 40, 0, 4, 40, 9}, inserts = {2, 20, 60, 1};
+  save_program("program_broken_shared_child",
+               read_all("broken_shared_child.idx"), deletes);
+  save_program("program_broken_free_list_cycle",
+               read_all("broken_free_list_cycle.idx"), inserts);
+  save_program("program_broken_free_head_in_header",
+               read_all("broken_free_head_in_header.idx"), inserts);
+  b = two;
+  put32(b, 1024, first);
+  save_program("program_broken_free_head_live", b, inserts);
+  // A header that claims the deepest tree: insertion must first find out
+  // whether the root would split, and refuse then.
+  b = two;
+  put16(b, 1028, 8);
+  save_program("program_claims_eight_levels", b,
+               {2, 30, 98, 5, 2, 30, 98, 6, 7, 1, 8, 9});
   return 0;
 }
