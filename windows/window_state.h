@@ -89,6 +89,9 @@ void win_leave();
 void win_store();
 void win_select(int slot);
 void win_select_top();  // leave, then select slot count
+// The area a window of that size covers with its shadow, by its flags.
+uint16_t win_save_size(uint16_t flags, uint8_t height, uint8_t width);
+void win_set_save_area(WindowRecord& w, uint8_t height, uint8_t width);
 // Geometry of a window whose outer top-left is (row, col), save_col with it.
 void win_set_geometry(WindowRecord& w, uint8_t row, uint8_t col, uint8_t height,
                       uint8_t width);
