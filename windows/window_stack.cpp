@@ -64,12 +64,10 @@ void save_background(WindowRecord& w) {
   scr_save_rect(w.row, w.save_col, w.save_height, w.save_width, w.save_buffer);
 }
 
-// A hidden window is built in a memory block of its own, laid out as a
-// screen of its size.
+// A hidden window is built in a memory block of its own.
 void open_hidden_buffer(WindowRecord& w) {
   w.save_buffer = win_alloc(w.save_size);
-  win_sys().active =
-      ScreenContext{w.save_buffer, 0, w.save_size, w.height, w.width, 0};
+  win_sys().active = win_hidden_context(w);
 }
 
 // A base window covering the whole screen of the output page.

@@ -99,6 +99,8 @@ bool win_is_view(const WindowRecord& w);     // shows a virtual screen
 bool win_is_vscreen(const WindowRecord& w);  // a virtual-screen record
 // The screen context of the output page, with an output position of 0.
 ScreenContext win_screen_context();
+// A hidden window's save buffer, laid out as a screen of its size.
+ScreenContext win_hidden_context(const WindowRecord& w);
 // A far block, or fatal error 1 when the heap has none that large.
 FarPtr win_alloc(uint32_t bytes);
 // win_open without the slot check, for the fatal message box.
