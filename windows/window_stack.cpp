@@ -99,8 +99,7 @@ void make_base_window(uint16_t base_attr) {
 }
 
 void draw_opening(const WindowRecord& w) {
-  if ((w.flags & WIN_EXPLODE) && (w.flags & WIN_KIND_SCREEN) &&
-      !(w.flags & WIN_HIDDEN))
+  if ((w.flags & WIN_EXPLODE) && (w.flags & WIN_KIND_SCREEN))
     win_explode();
   else
     win_draw_frame(w.row, w.col, w.height, w.width, !(w.flags & WIN_NO_CLEAR));
@@ -332,15 +331,13 @@ void win_open_unchecked(uint16_t row16, uint16_t col16, uint16_t height16,
   if (flags & WIN_VIRTUAL) vs_open_for(w, text_attr, border_attr, border);
 
   w.save_buffer = FarPtr{};
+  w.home_row = row;
+  w.home_col = col;
   if (hidden) {
     win_set_geometry(w, 1, 1, height, width);
-    w.home_row = row;
-    w.home_col = col;
     open_hidden_buffer(w);
   } else {
     win_set_geometry(w, row, col, height, width);
-    w.home_row = row;
-    w.home_col = col;
   }
 
   out_goto(w.inner_row, w.inner_col);
