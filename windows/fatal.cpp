@@ -15,14 +15,14 @@ void (*fatal_hook)() = nullptr;
 
 const char* first_line(int8_t code) {
   switch (code) {
-    case 1: return "Not enough Heap space!";
-    case 2: return "Too many Windows!";
-    case 3: return "Too many Virtual Windows!";
-    case 4: return "Perm window out of order!";
-    case 5: return "No window to remove!";
-    case 6: return "Hidden window not found!";
-    case 7: return "Virtual screen not found!";
-    case 8: return "Video page not available!";
+    case FATAL_HEAP: return "Not enough Heap space!";
+    case FATAL_TOO_MANY: return "Too many Windows!";
+    case FATAL_TOO_MANY_VIRTUAL: return "Too many Virtual Windows!";
+    case FATAL_PERM_ORDER: return "Perm window out of order!";
+    case FATAL_NO_WINDOW: return "No window to remove!";
+    case FATAL_NO_HIDDEN: return "Hidden window not found!";
+    case FATAL_NO_VIRTUAL: return "Virtual screen not found!";
+    case FATAL_NO_PAGE: return "Video page not available!";
     case 10: return "A Submenu could not fit!";
     default: return "";
   }
@@ -32,7 +32,7 @@ const char* first_line(int8_t code) {
 
 void win_fatal(int8_t code) {
   char second[64] = "";
-  if (code == 1)
+  if (code == FATAL_HEAP)
     std::snprintf(second, sizeof second, "core=%u/farcore=%lu",
                   unsigned(pc_near_free_bytes()),
                   static_cast<unsigned long>(pc_far_free_bytes()));

@@ -1,5 +1,7 @@
 // The output position: the byte offset of the next cell the "next" writers
 // use, kept even, in the active context.
+#include <algorithm>
+
 #include "windows/screen.h"
 #include "windows/screen_access.h"
 
@@ -15,6 +17,11 @@ int context_cols() {
 }
 
 }  // namespace
+
+void scr_end_at(int32_t end) {
+  const ScreenContext& ctx = win_sys().active;
+  set_out(std::clamp<int32_t>(end, 0, ctx.size));
+}
 
 void out_goto(int row, int col) { set_out(scr_offset(row, col)); }
 

@@ -39,6 +39,10 @@ void scr_write_text(int32_t start, const char* text, size_t n, uint16_t attr,
 void scr_write_fill(int32_t start, int rows, int cols, uint16_t attr,
                     uint8_t ch, bool attrs_only);
 
+// The output position at byte offset end, kept inside the context and even:
+// where a writer leaves it.
+void scr_end_at(int32_t end);
+
 // ---- inline -------------------------------------------------------------
 
 #include "windows/window_state.h"

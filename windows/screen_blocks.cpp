@@ -1,6 +1,5 @@
 // Rectangles of cells between the active context and memory, and scrolling
 // of rectangles inside the context.
-#include <algorithm>
 #include <cstring>
 
 #include "windows/screen.h"
@@ -33,11 +32,7 @@ void copy_rect(int row, int col, int rows, int cols, int brow, int bcol,
   }
   // Restoring writes the context, so it ends past its last cell as every
   // writer does; saving only reads it.
-  if (to_screen) {
-    ScreenContext& ctx = win_sys().active;
-    const int32_t end = scr_offset(row + rows - 1, col + cols - 1) + 2;
-    ctx.out_pos = uint16_t(std::clamp<int32_t>(end, 0, ctx.size) & ~1);
-  }
+  if (to_screen) scr_end_at(scr_offset(row + rows - 1, col + cols - 1) + 2);
 }
 
 // One cell moved inside the context. The faster processors read and write
@@ -62,8 +57,7 @@ void move_row(int32_t from, int32_t to, int cols) {
 
 void blank_row(int32_t start, int cols, uint16_t attr) {
   scr_write_fill(start, 1, cols, attr, 0x20, false);
-  ScreenContext& ctx = win_sys().active;
-  ctx.out_pos = uint16_t(start < 0 ? 0 : start > ctx.size ? ctx.size : start);
+  scr_end_at(start);
 }
 
 }  // namespace

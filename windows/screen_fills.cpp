@@ -14,7 +14,7 @@ int32_t centred_start(int row, int left, int right, int width) {
 void scr_write_fill(int32_t start, int rows, int cols, uint16_t attr,
                     uint8_t ch, bool attrs_only) {
   if (rows <= 0 || cols <= 0) return;
-  ScreenContext& ctx = win_sys().active;
+  const ScreenContext& ctx = win_sys().active;
   const bool chars_only = (attr & 0x8000) != 0;
   if (attrs_only && chars_only) return;
   const uint8_t a = uint8_t(attr);
@@ -42,10 +42,7 @@ void scr_write_fill(int32_t start, int rows, int cols, uint16_t attr,
     }
     if (burst) pc_sti();
   }
-  int32_t end = row_start - stride + cols * 2;
-  if (end < 0) end = 0;
-  if (end > int32_t(ctx.size)) end = ctx.size;
-  ctx.out_pos = uint16_t(end & ~1);
+  scr_end_at(row_start - stride + cols * 2);
 }
 
 void scr_fill(int row, int col, int rows, int cols, uint16_t attr, uint8_t ch) {

@@ -37,7 +37,7 @@ int32_t scr_offset(int row, int col) {
 
 void scr_write_text(int32_t start, const char* text, size_t n, uint16_t attr,
                     bool counted) {
-  ScreenContext& ctx = win_sys().active;
+  const ScreenContext& ctx = win_sys().active;
   const bool chars_only = (attr & 0x8000) != 0;
   const uint8_t a = uint8_t(attr);
   const size_t limit = chars_only ? BURST_CHARS : BURST_CELLS;
@@ -55,10 +55,7 @@ void scr_write_text(int32_t start, const char* text, size_t n, uint16_t attr,
     if (snow && !burst) pc_sti();
   }
   if (burst) pc_sti();
-  int32_t end = start + int32_t(n) * 2;
-  if (end < 0) end = 0;
-  if (end > int32_t(ctx.size)) end = ctx.size;
-  ctx.out_pos = uint16_t(end & ~1);
+  scr_end_at(start + int32_t(n) * 2);
 }
 
 void scr_print_at(int row, int col, uint16_t attr, const char* text) {

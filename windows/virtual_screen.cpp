@@ -56,6 +56,19 @@ WindowRecord& vscreen_of(int view_slot) {
   return s.vscreens[s.slots[view_slot].vscreen];
 }
 
+// The origin at (row, col), kept inside the virtual screen.
+void put_origin(int view_slot, int row, int col) {
+  WindowRecord& vs = vscreen_of(view_slot);
+  vs.home_row = uint8_t(std::clamp(row, 1, 255));
+  vs.home_col = uint8_t(std::clamp(col, 1, 255));
+  vs_clip_origin(view_slot);
+}
+
+void move_origin(int view_slot, int drow, int dcol) {
+  const WindowRecord& vs = vscreen_of(view_slot);
+  put_origin(view_slot, vs.home_row + drow, vs.home_col + dcol);
+}
+
 // Copies one cell of the virtual screen to where the view shows it.
 struct ViewWriter {
   const WindowRecord& view;
@@ -208,23 +221,9 @@ void vs_set_size(uint8_t rows, uint8_t cols) {
 void vs_set_origin(int row, int col) {
   const int slot = vs_begin(VS_OP_ORIGIN);
   if (slot < 0) return;
-  WindowRecord& vs = vscreen_of(slot);
-  vs.home_row = uint8_t(std::clamp(row, 1, 255));
-  vs.home_col = uint8_t(std::clamp(col, 1, 255));
-  vs_clip_origin(slot);
+  put_origin(slot, row, col);
   vs_end(slot);
 }
-
-namespace {
-
-void move_origin(int slot, int drow, int dcol) {
-  WindowRecord& vs = vscreen_of(slot);
-  vs.home_row = uint8_t(std::clamp(vs.home_row + drow, 1, 255));
-  vs.home_col = uint8_t(std::clamp(vs.home_col + dcol, 1, 255));
-  vs_clip_origin(slot);
-}
-
-}  // namespace
 
 void vs_move_origin(int drow, int dcol) {
   const int slot = vs_begin(VS_OP_MOVE);

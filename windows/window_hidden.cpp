@@ -16,6 +16,10 @@ void copy_block(FarPtr to, FarPtr from, uint32_t bytes) {
 
 }  // namespace
 
+ScreenContext win_hidden_context(const WindowRecord& w) {
+  return ScreenContext{w.save_buffer, 0, w.save_size, w.height, w.width, 0};
+}
+
 int win_find(uint16_t id) {
   const WindowSystem& s = win_sys();
   for (int slot = s.count; slot >= 0; --slot)
@@ -62,7 +66,7 @@ void win_hide() {
       uint16_t((w.flags & WIN_OPTION_MASK) | WIN_KIND_HIDDEN | WIN_HIDDEN);
   win_set_geometry(w, 1, 1, w.height, w.width);
   if (win_is_view(w)) s.partner.flags |= WIN_HIDDEN;
-  s.active = ScreenContext{w.save_buffer, 0, w.save_size, w.height, w.width, 0};
+  s.active = win_hidden_context(w);
   out_goto(w.inner_row, w.inner_col);
   w.screen = s.active;
 

@@ -22,10 +22,6 @@ int clip_size(int step, int lo, int hi) {
   return std::max(std::min(step, hi), lo);
 }
 
-uint16_t shadow_cells(const WindowRecord& w) {
-  return (w.flags & (WIN_SHADOW_LEFT | WIN_SHADOW_RIGHT)) ? 1 : 0;
-}
-
 // The shadow of the working window as if it stood at (row, col).
 void draw_shadow_at(int row, int col) {
   WindowRecord& w = win_sys().cur;
@@ -128,10 +124,7 @@ void win_resize(int16_t drows16, int16_t dcols16) {
   pc_far_free(w.save_buffer);
   const uint8_t height = uint8_t(w.height + drows);
   const uint8_t width = uint8_t(w.width + dcols);
-  const uint16_t sh = shadow_cells(w);
-  w.save_height = uint8_t(height + sh);
-  w.save_width = uint8_t(width + 2 * sh);
-  w.save_size = uint16_t(w.save_height * w.save_width * 2);
+  win_set_save_area(w, height, width);
   win_set_geometry(w, w.row, w.col, height, width);
   w.save_buffer = win_alloc(w.save_size);
   scr_save_rect(w.row, w.save_col, w.save_height, w.save_width, w.save_buffer);

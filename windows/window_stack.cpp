@@ -35,15 +35,6 @@ uint16_t open_flags() {
   return kind | opts;
 }
 
-// Bytes of the area a window and its shadow cover. The pending options
-// decide the shadow, as they decide the rest of the window.
-uint16_t save_size_for(uint8_t height, uint8_t width) {
-  const int sh =
-      (win_sys().pending_options & (WIN_SHADOW_LEFT | WIN_SHADOW_RIGHT)) ? 1
-                                                                         : 0;
-  return uint16_t((height + sh) * (width + 2 * sh) * 2);
-}
-
 // A window that cannot get its save buffer must not be half opened: the
 // memory is tried before anything changes.
 void check_heap(uint16_t bytes) {
@@ -57,17 +48,6 @@ void take_permanent_place() {
   WindowSystem& s = win_sys();
   if (s.permanent_count != s.count) win_fatal(FATAL_PERM_ORDER);
   ++s.permanent_count;
-}
-
-void set_save_area(WindowRecord& w, uint8_t height, uint8_t width,
-                   uint16_t save_size) {
-  w.save_size = save_size;
-  w.save_width = uint8_t(width + 2);
-  w.save_height = uint8_t(height + 1);
-  if (!(w.flags & (WIN_SHADOW_LEFT | WIN_SHADOW_RIGHT))) {
-    w.save_width = width;
-    w.save_height = height;
-  }
 }
 
 void set_colours_and_cursor(WindowRecord& w, uint16_t text_attr,
@@ -84,12 +64,10 @@ void save_background(WindowRecord& w) {
   scr_save_rect(w.row, w.save_col, w.save_height, w.save_width, w.save_buffer);
 }
 
-// A hidden window is built in a memory block of its own, laid out as a
-// screen of its size.
+// A hidden window is built in a memory block of its own.
 void open_hidden_buffer(WindowRecord& w) {
   w.save_buffer = win_alloc(w.save_size);
-  win_sys().active =
-      ScreenContext{w.save_buffer, 0, w.save_size, w.height, w.width, 0};
+  win_sys().active = win_hidden_context(w);
 }
 
 // A base window covering the whole screen of the output page.
@@ -121,14 +99,30 @@ void make_base_window(uint16_t base_attr) {
 }
 
 void draw_opening(const WindowRecord& w) {
-  if ((w.flags & WIN_EXPLODE) && (w.flags & WIN_KIND_SCREEN) &&
-      !(w.flags & WIN_HIDDEN))
+  if ((w.flags & WIN_EXPLODE) && (w.flags & WIN_KIND_SCREEN))
     win_explode();
   else
     win_draw_frame(w.row, w.col, w.height, w.width, !(w.flags & WIN_NO_CLEAR));
 }
 
+// A shadow takes one row below and two columns beside the window.
+int shadow_cells(uint16_t flags) {
+  return (flags & (WIN_SHADOW_LEFT | WIN_SHADOW_RIGHT)) ? 1 : 0;
+}
+
 }  // namespace
+
+uint16_t win_save_size(uint16_t flags, uint8_t height, uint8_t width) {
+  const int sh = shadow_cells(flags);
+  return uint16_t((height + sh) * (width + 2 * sh) * 2);
+}
+
+void win_set_save_area(WindowRecord& w, uint8_t height, uint8_t width) {
+  const int sh = shadow_cells(w.flags);
+  w.save_height = uint8_t(height + sh);
+  w.save_width = uint8_t(width + 2 * sh);
+  w.save_size = win_save_size(w.flags, height, width);
+}
 
 void win_set_geometry(WindowRecord& w, uint8_t row, uint8_t col, uint8_t height,
                       uint8_t width) {
@@ -301,7 +295,7 @@ void win_open_unchecked(uint16_t row16, uint16_t col16, uint16_t height16,
   const bool nested = (flags & WIN_NESTED) != 0;
   const bool permanent = (flags & WIN_PERMANENT) != 0;
   const bool hidden = (flags & WIN_HIDDEN) != 0;
-  const uint16_t save_size = save_size_for(height, width);
+  const uint16_t save_size = win_save_size(flags, height, width);
 
   uint8_t row = uint8_t(row16), col = uint8_t(col16);
   if (row == 0)
@@ -326,7 +320,7 @@ void win_open_unchecked(uint16_t row16, uint16_t col16, uint16_t height16,
   // A hidden window is not on the screen, whatever opened it.
   w.flags =
       hidden ? uint16_t((flags & WIN_OPTION_MASK) | WIN_KIND_HIDDEN) : flags;
-  set_save_area(w, height, width, save_size);
+  win_set_save_area(w, height, width);
   set_colours_and_cursor(w, text_attr, border_attr, border);
   if (!nested) {
     w.id = id;
@@ -337,15 +331,13 @@ void win_open_unchecked(uint16_t row16, uint16_t col16, uint16_t height16,
   if (flags & WIN_VIRTUAL) vs_open_for(w, text_attr, border_attr, border);
 
   w.save_buffer = FarPtr{};
+  w.home_row = row;
+  w.home_col = col;
   if (hidden) {
     win_set_geometry(w, 1, 1, height, width);
-    w.home_row = row;
-    w.home_col = col;
     open_hidden_buffer(w);
   } else {
     win_set_geometry(w, row, col, height, width);
-    w.home_row = row;
-    w.home_col = col;
   }
 
   out_goto(w.inner_row, w.inner_col);

@@ -89,6 +89,9 @@ void win_leave();
 void win_store();
 void win_select(int slot);
 void win_select_top();  // leave, then select slot count
+// The area a window of that size covers with its shadow, by its flags.
+uint16_t win_save_size(uint16_t flags, uint8_t height, uint8_t width);
+void win_set_save_area(WindowRecord& w, uint8_t height, uint8_t width);
 // Geometry of a window whose outer top-left is (row, col), save_col with it.
 void win_set_geometry(WindowRecord& w, uint8_t row, uint8_t col, uint8_t height,
                       uint8_t width);
@@ -96,6 +99,8 @@ bool win_is_view(const WindowRecord& w);     // shows a virtual screen
 bool win_is_vscreen(const WindowRecord& w);  // a virtual-screen record
 // The screen context of the output page, with an output position of 0.
 ScreenContext win_screen_context();
+// A hidden window's save buffer, laid out as a screen of its size.
+ScreenContext win_hidden_context(const WindowRecord& w);
 // A far block, or fatal error 1 when the heap has none that large.
 FarPtr win_alloc(uint32_t bytes);
 // win_open without the slot check, for the fatal message box.
