@@ -15,6 +15,7 @@
 #include "platform/script_host.h"
 #include "shell/bond_file.h"
 #include "shell/scratch_dir_testing.h"
+#include "windows/test_support.h"
 #include "windows/window.h"
 
 using IndexEntries = std::vector<std::pair<std::string, int32_t>>;
@@ -50,13 +51,6 @@ inline void add_test_bond(const char* serial, const char* face,
                           const char* year, const char* month) {
   set_bond(serial, face, year, month);
   ASSERT_EQ(add_bond(), 1);
-}
-
-// The screen's text from row, col on, count characters.
-inline std::string screen_text(int row, int col, int count) {
-  std::string text;
-  for (int c = col; c < col + count; ++c) text += char(pc_screen_char(row, c));
-  return text;
 }
 
 inline bool screen_shows(const std::string& text) {
