@@ -12,10 +12,7 @@ namespace {
 
 // Reads the serial number into entry's key and looks it up: 1 found.
 int find_serial(IndexEntry* entry) {
-  win_print_at(2, 2, "Enter Bond Serial Number: ");
-  scr_cursor_to_output();
-  read_line(entry->key, INDEX_KEY_MAX);
-  serial_upper_case(entry->key);
+  read_serial_number(entry->key, INDEX_KEY_MAX);
   return index_find(entry, &bond_index());
 }
 
