@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -51,6 +52,19 @@ inline void add_test_bond(const char* serial, const char* face,
                           const char* year, const char* month) {
   set_bond(serial, face, year, month);
   ASSERT_EQ(add_bond(), 1);
+}
+
+// Bonds S0, S1, ... added while the data file stays within limit bytes;
+// how many. Call it inside ASSERT_NO_FATAL_FAILURE.
+inline int fill_data_file_to(long limit) {
+  const int size = bond_edition().record_size;
+  char serial[16];
+  int count = 0;
+  while ((count + 1) * size <= limit && !testing::Test::HasFatalFailure()) {
+    std::snprintf(serial, sizeof serial, "S%d", count++);
+    add_test_bond(serial, "25", "41", "1");
+  }
+  return count;
 }
 
 inline bool screen_shows(const std::string& text) {
