@@ -7,17 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <span>
 
 #include "index/index.h"
 #include "shell/bond_record.h"
-
-namespace {
-
-constexpr int RECORD_SIZE = 25;
-const char* const FACES[] = {"25",  "50",   "75",   "100",  "200",
-                             "500", "1000", "5000", "10000"};
-
-}  // namespace
+#include "shell/edition.h"
+#include "shell/entry_description.h"
 
 int main(int argc, char** argv) {
   const long count = argc == 2 ? std::strtol(argv[1], nullptr, 10) : -1;
@@ -25,30 +20,33 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s N\n", argv[0]);
     return 2;
   }
-  std::FILE* data = std::fopen("kopra.dat", "wb");
+  const Edition& edition = edition_series_e();
+  const int record_size = edition.record_size;
+  const std::span<const MenuChoice> faces = edition.entry->face_value.choices;
+  std::FILE* data = std::fopen(edition.data_file, "wb");
   if (data == nullptr) {
-    std::perror("kopra.dat");
+    std::perror(edition.data_file);
     return 1;
   }
   IndexFile index{};
-  index_create("kopra.idx", &index, 1);
+  index_create(edition.index_file, &index, 1);
   std::mt19937 rng(1991);
   for (long i = 0; i < count; ++i) {
     BondRecord bond{};
     std::snprintf(bond.serial, sizeof bond.serial, "Q%08luE",
                   static_cast<unsigned long>(rng() % 100000000));
     std::snprintf(bond.face_value, sizeof bond.face_value, "%s",
-                  FACES[rng() % 9]);
+                  faces[rng() % faces.size()].stored);
     std::snprintf(bond.issue_year, sizeof bond.issue_year, "%02u",
                   static_cast<unsigned>(41 + rng() % 40));
     std::snprintf(bond.issue_month, sizeof bond.issue_month, "%u",
                   static_cast<unsigned>(1 + rng() % 12));
-    uint8_t bytes[RECORD_SIZE];
-    bond_record_encode(bond, RECORD_SIZE, bytes);
+    uint8_t bytes[BOND_RECORD_BYTES_MAX];
+    bond_record_encode(bond, record_size, bytes);
     IndexEntry entry{};
     std::snprintf(entry.key, sizeof entry.key, "%s", bond.serial);
-    entry.record_pos = static_cast<int32_t>(i * RECORD_SIZE);
-    if (std::fwrite(bytes, 1, RECORD_SIZE, data) != RECORD_SIZE ||
+    entry.record_pos = static_cast<int32_t>(i * record_size);
+    if (std::fwrite(bytes, size_t(record_size), 1, data) != 1 ||
         index_insert(&entry, &index) != 1) {
       std::fprintf(stderr, "register_fill: bond %ld not stored\n", i);
       return 1;
@@ -56,7 +54,7 @@ int main(int argc, char** argv) {
   }
   index_close(&index);
   if (std::fclose(data) != 0) {
-    std::perror("kopra.dat");
+    std::perror(edition.data_file);
     return 1;
   }
   return 0;

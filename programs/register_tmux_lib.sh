@@ -23,6 +23,10 @@ begin() {
   t new-session -d -s main -x 80 -y 25 -c "$dir" "env PS1='$ ' sh" \
     || fail "tmux did not start"
   t set-option -t main status off >/dev/null
+  # For start: the same shell as limit_bytes asks (the unit of ulimit -f
+  # differs), and panes that stay when their program ends.
+  t set-option -g default-shell /bin/sh
+  t set-option -wg remain-on-exit on
 }
 
 # start NAME [BLOCKS]: the program in a new window NAME, in $dir, with a
@@ -31,9 +35,6 @@ begin() {
 # the exit status to the file status-NAME when it ends.
 start() {
   limit=${2:+ulimit -f $2; }
-  # The same shell as limit_bytes asks: the unit of ulimit -f differs.
-  t set-option -g default-shell /bin/sh
-  t set-option -wg remain-on-exit on
   status="$dir/status-$1"
   t new-window -d -t main: -n "$1" -c "$dir" \
     "${limit}'$bin'; echo \$? > '$status'" || fail "window $1 did not start"

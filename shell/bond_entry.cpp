@@ -61,12 +61,9 @@ void bond_entry() {
   for (;;) {
     win_set_options(WIN_NO_CURSOR);
     shell_window_open(5, 19, 11, 45, 4, " Savings Bond Entry ");
-    win_print_at(2, 2, "Enter Bond Serial Number: ");
-    scr_cursor_to_output();
     win_print_centered(6, "    ENTER key to exit ");
     char* serial = current_bond().serial;
-    read_line(serial, serial_max);
-    serial_upper_case(serial);
+    read_serial_number(serial, serial_max);
     if (serial[0] == 0) {
       win_close();
       return;

@@ -4,7 +4,6 @@
 #include "shell/bond_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <cstring>
 #include <string>
@@ -154,25 +153,15 @@ TEST_P(BondFiles, DataFileThatCannotBeMadeEndsWithStatusOne) {
 TEST_P(BondFiles, StoreThatCrossesTheFileSizeLimitLeavesBothFiles) {
   const Files& f = GetParam();
   ASSERT_EQ(open_register(f.edition()), -1);
-  // Enough records that the index (1030 bytes) stays below the limit and
-  // the next record crosses it.
+  // The index (1030 bytes) stays below the limit, the next record crosses.
   const long limit = 1040;
-  char serial[16];
   int count = 0;
-  while ((count + 1) * f.record_size <= limit) {
-    std::snprintf(serial, sizeof serial, "S%d", count++);
-    set_bond(serial, "25", "41", "1");
-    ASSERT_EQ(add_bond(), 1);
-  }
+  ASSERT_NO_FATAL_FAILURE(count = fill_data_file_to(limit));
   const long before = file_size(f.data);
-  rlimit old_limit;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-  rlimit low = old_limit;
-  low.rlim_cur = rlim_t(limit);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &low), 0);
   set_bond("LAST", "25", "41", "1");
-  const int stored = add_bond();
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  int stored = -1;
+  ASSERT_NO_FATAL_FAILURE(
+      with_file_size_limit(limit, [&] { stored = add_bond(); }));
 
   EXPECT_EQ(stored, 0);
   EXPECT_EQ(file_size(f.data), before);

@@ -18,13 +18,6 @@ void fields_of(int record_size, Field out[4]) {
   out[3] = {serial + BOND_FACE_BYTES + BOND_YEAR_BYTES, BOND_MONTH_BYTES};
 }
 
-void field_texts(const BondRecord& r, const char* out[4]) {
-  out[0] = r.serial;
-  out[1] = r.face_value;
-  out[2] = r.issue_year;
-  out[3] = r.issue_month;
-}
-
 }  // namespace
 
 void serial_upper_case(char* serial) {
@@ -36,8 +29,8 @@ void bond_record_encode(const BondRecord& record, int record_size,
                         uint8_t* out) {
   Field fields[4];
   fields_of(record_size, fields);
-  const char* texts[4];
-  field_texts(record, texts);
+  const char* texts[4] = {record.serial, record.face_value, record.issue_year,
+                          record.issue_month};
   std::memset(out, 0, size_t(record_size));
   for (int i = 0; i < 4; ++i) {
     // The text stops at its zero byte, or one byte short of the field so

@@ -12,10 +12,7 @@ namespace {
 
 // Reads the serial number into entry's key and looks it up: 1 found.
 int find_serial(IndexEntry* entry) {
-  win_print_at(2, 2, "Enter Bond Serial Number: ");
-  scr_cursor_to_output();
-  read_line(entry->key, INDEX_KEY_MAX);
-  serial_upper_case(entry->key);
+  read_serial_number(entry->key, INDEX_KEY_MAX);
   return index_find(entry, &bond_index());
 }
 
@@ -23,6 +20,32 @@ void not_in_index() {
   scr_print_at(13, 17, SHELL_NOTICE_ATTR,
                "This Serial Number not in index file!");
   press_any_key();
+}
+
+// The second step of update_bond, for the entry the lookup found.
+void confirm_bond_update(const IndexEntry& found) {
+  const bool read = read_bond(found.record_pos) == 1;
+  win_set_options(WIN_NO_CURSOR);
+  shell_window_open(5, 14, 15, 45, 0x20, " Update Bond");
+  if (read) {
+    const BondRecord& bond = current_bond();
+    // The numbering runs 1, 2, 3, 5.
+    shell_print_field(2, "1. Serial Number= ", bond.serial);
+    shell_print_field(4, "2. Value = ", bond.face_value);
+    shell_print_field(6, "3. Year = ", bond.issue_year);
+    shell_print_field(8, "5. Month = ", bond.issue_month);
+    win_print_centered(11, "Is this the record? (Y or N)");
+    const int key = menu_read_key_quiet();
+    menu_set_last_key(uint8_t(key));
+    if (key == 'Y') {
+      win_close();
+      bond_details_dialog(&found);
+      return;
+    }
+  }
+  win_print_centered(13, "Record not adjusted");
+  press_any_key();
+  win_close();
 }
 
 }  // namespace
@@ -58,29 +81,4 @@ void update_bond() {
     win_close();
     shell_clear();
   }
-}
-
-void confirm_bond_update(const IndexEntry& found) {
-  const bool read = read_bond(found.record_pos) == 1;
-  win_set_options(WIN_NO_CURSOR);
-  shell_window_open(5, 14, 15, 45, 0x20, " Update Bond");
-  if (read) {
-    const BondRecord& bond = current_bond();
-    // The numbering runs 1, 2, 3, 5.
-    shell_print_field(2, "1. Serial Number= ", bond.serial);
-    shell_print_field(4, "2. Value = ", bond.face_value);
-    shell_print_field(6, "3. Year = ", bond.issue_year);
-    shell_print_field(8, "5. Month = ", bond.issue_month);
-    win_print_centered(11, "Is this the record? (Y or N)");
-    const int key = menu_read_key_quiet();
-    menu_set_last_key(uint8_t(key));
-    if (key == 'Y') {
-      win_close();
-      bond_details_dialog(&found);
-      return;
-    }
-  }
-  win_print_centered(13, "Record not adjusted");
-  press_any_key();
-  win_close();
 }

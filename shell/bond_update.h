@@ -3,13 +3,10 @@
 // bond index; with several bonds under one serial number, the one added
 // last. Deleting removes its index entry at once; the record stays in the
 // data file. Updating shows the stored bond, and on Y runs the bond details
-// dialog to replace it. Each leaves no window open and the screen cleared.
+// dialog to replace it; a record that cannot be read whole is "not
+// adjusted", and nothing else is shown of it. Each leaves no window open
+// and the screen cleared.
 #pragma once
-
-#include "index/index.h"
 
 void delete_bond();
 void update_bond();
-// The second step of update_bond, for the entry the lookup found. A record
-// that cannot be read whole is "not adjusted"; nothing else is shown of it.
-void confirm_bond_update(const IndexEntry& found);

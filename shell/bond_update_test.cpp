@@ -4,9 +4,6 @@
 #include "shell/bond_update.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-
-#include <cstdio>
 
 #include "shell/dialog_testing.h"
 #include "shell/expected_screen.h"
@@ -167,20 +164,11 @@ TEST_F(BondUpdate, RecordNotThereWholeIsNotAdjusted) {
 TEST_F(BondUpdate, StoreThatFailsKeepsTheOldBond) {
   // The index (1030 bytes) stays below the limit, the next record crosses.
   const long limit = 1040;
-  char serial[16];
   int count = 0;
-  while ((count + 1) * 25 <= limit) {
-    std::snprintf(serial, sizeof serial, "S%d", count++);
-    add_test_bond(serial, "25", "41", "1");
-  }
+  ASSERT_NO_FATAL_FAILURE(count = fill_data_file_to(limit));
   const IndexEntries before = index_entries();
-  rlimit old_limit;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-  rlimit low = old_limit;
-  low.rlim_cur = rlim_t(limit);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &low), 0);
-  run("S3\ry111y", update_bond);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  ASSERT_NO_FATAL_FAILURE(
+      with_file_size_limit(limit, [&] { run("S3\ry111y", update_bond); }));
 
   EXPECT_TRUE(screen_shows("Record not added to file!"));
   EXPECT_EQ(index_entries(), before);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -15,6 +16,7 @@
 #include "platform/script_host.h"
 #include "shell/bond_file.h"
 #include "shell/scratch_dir_testing.h"
+#include "windows/test_support.h"
 #include "windows/window.h"
 
 using IndexEntries = std::vector<std::pair<std::string, int32_t>>;
@@ -52,11 +54,17 @@ inline void add_test_bond(const char* serial, const char* face,
   ASSERT_EQ(add_bond(), 1);
 }
 
-// The screen's text from row, col on, count characters.
-inline std::string screen_text(int row, int col, int count) {
-  std::string text;
-  for (int c = col; c < col + count; ++c) text += char(pc_screen_char(row, c));
-  return text;
+// Bonds S0, S1, ... added while the data file stays within limit bytes;
+// how many. Call it inside ASSERT_NO_FATAL_FAILURE.
+inline int fill_data_file_to(long limit) {
+  const int size = bond_edition().record_size;
+  char serial[16];
+  int count = 0;
+  while ((count + 1) * size <= limit && !testing::Test::HasFatalFailure()) {
+    std::snprintf(serial, sizeof serial, "S%d", count++);
+    add_test_bond(serial, "25", "41", "1");
+  }
+  return count;
 }
 
 inline bool screen_shows(const std::string& text) {

@@ -19,6 +19,7 @@
 #include "shell/scratch_dir_testing.h"
 #include "shell/shell_window.h"
 #include "shell/title_screen.h"
+#include "windows/test_support.h"
 #include "windows/window.h"
 
 namespace {
@@ -78,12 +79,6 @@ int open_descriptors(const char* name) {
   }
   closedir(dir);
   return count;
-}
-
-std::string screen_text(int row, int col, int count) {
-  std::string s;
-  for (int c = col; c < col + count; ++c) s += char(pc_screen_char(row, c));
-  return s;
 }
 
 size_t lines_of_printer() {

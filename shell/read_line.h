@@ -4,3 +4,7 @@
 #pragma once
 
 void read_line(char* dest, int max);
+
+// The serial-number prompt on row 2 of the open window and a line read
+// after it, upper-cased (see serial_upper_case).
+void read_serial_number(char* dest, int max);

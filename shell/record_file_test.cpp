@@ -4,7 +4,6 @@
 #include "shell/record_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <csignal>
 #include <cstring>
@@ -64,13 +63,9 @@ TEST(RecordFile, FailedAppendLeavesTheLength) {
   ASSERT_TRUE(record_file_open(&f, "r.dat", RECORD_FILE_CREATE));
   const std::vector<uint8_t> bytes = pattern(100);
   ASSERT_TRUE(record_file_append(&f, bytes.data(), 40));
-  rlimit old_limit;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-  rlimit low = old_limit;
-  low.rlim_cur = 60;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &low), 0);
-  const bool crossed = record_file_append(&f, bytes.data(), 40);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  bool crossed = true;
+  ASSERT_NO_FATAL_FAILURE(with_file_size_limit(
+      60, [&] { crossed = record_file_append(&f, bytes.data(), 40); }));
   EXPECT_FALSE(crossed);
   EXPECT_EQ(file_size("r.dat"), 40);
   EXPECT_EQ(record_file_end(&f), 40);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,4 +54,17 @@ inline void write_file(const char* name, const std::vector<uint8_t>& bytes) {
   std::ofstream out(name, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()),
             std::streamsize(bytes.size()));
+}
+
+// Runs body with the file-size limit (RLIMIT_FSIZE) at limit bytes and puts
+// the old limit back. Call it inside ASSERT_NO_FATAL_FAILURE.
+template <typename Body>
+void with_file_size_limit(long limit, Body body) {
+  rlimit old_limit;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  rlimit low = old_limit;
+  low.rlim_cur = rlim_t(limit);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &low), 0);
+  body();
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old_limit), 0);
 }
