@@ -18,11 +18,12 @@ class LineInput : public testing::Test {
   void SetUp() override { line_read.clear(); }
 };
 
-std::string trimmed_row(int row) {
-  std::string text = pc_screen_row_text(row);
+std::string trimmed(std::string text) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
 }
+
+std::string trimmed_row(int row) { return trimmed(pc_screen_row_text(row)); }
 
 // Every character a user can type into a line: the printable ASCII ones
 // and each code above 127 that a typed character comes in as.
@@ -45,8 +46,7 @@ TEST_F(LineInput, KeepsAndEchoesEveryPrintableCharacter) {
     EXPECT_EQ(line_read, typed);
     std::string glyphs;
     for (char c : typed) glyphs += cp437_utf8(uint8_t(c));
-    while (!glyphs.empty() && glyphs.back() == ' ') glyphs.pop_back();
-    EXPECT_EQ(trimmed_row(1), glyphs);
+    EXPECT_EQ(trimmed_row(1), trimmed(glyphs));
   }
 }
 
@@ -97,9 +97,7 @@ TEST_F(LineInput, Editing) {
     });
     EXPECT_EQ(line_read, c.stored);
     EXPECT_EQ(line_length, c.stored.size());
-    std::string row = pc_screen_row_text(1);
-    while (!row.empty() && row.back() == ' ') row.pop_back();
-    EXPECT_EQ(row, c.echo);
+    EXPECT_EQ(trimmed_row(1), c.echo);
     EXPECT_EQ(pc_display().cursor_row, 1);  // Enter moved to the next line
     EXPECT_EQ(pc_display().cursor_col, 0);
     EXPECT_EQ(pc_script_keys_left(), 1u);  // the line end was not kept
@@ -114,9 +112,7 @@ TEST_F(LineInput, TakesAtMost127AndRubsOutAcrossTheWrap) {
     line_read = buffer;
   });
   EXPECT_EQ(line_read, std::string(126, 'k'));
-  std::string second = pc_screen_row_text(2);
-  while (!second.empty() && second.back() == ' ') second.pop_back();
-  EXPECT_EQ(second, std::string(46, 'k'));  // 80 + 46 = 126 left
+  EXPECT_EQ(trimmed_row(2), std::string(46, 'k'));  // 80 + 46 = 126 left
 }
 
 }  // namespace
