@@ -409,6 +409,7 @@ bool too_small() {
 // that has waited long enough, the terminal's own keys.
 void service() {
   Input& in = input();
+  bool decoded = false;  // codes came into the queue
   char drain[64];
   for (;;) {  // empty until EAGAIN
     const ssize_t n = ::read(g_wake[0], drain, sizeof drain);
@@ -431,6 +432,7 @@ void service() {
       if (n > 0) {
         keydec_feed(in.keys, buffer, size_t(n));
         in.last_input_ms = now_ms();
+        decoded = true;
         continue;
       }
       if (n < 0 && errno == EINTR) continue;
@@ -440,11 +442,18 @@ void service() {
     }
   }
   if (keydec_incomplete(in.keys) &&
-      (in.end_of_input || now_ms() - in.last_input_ms >= KEYDEC_ESC_WAIT_MS))
+      (in.end_of_input || now_ms() - in.last_input_ms >= KEYDEC_ESC_WAIT_MS)) {
     keydec_timeout(in.keys);
-  if (keydec_take(in.keys, KEY_SUSPEND) > 0) g_suspend = 1;
+    decoded = true;
+  }
+  // The codes already queued were looked at when they came.
+  bool repaint = false;
+  if (decoded) {
+    if (keydec_take(in.keys, KEY_SUSPEND) > 0) g_suspend = 1;
+    repaint = keydec_take(in.keys, KEY_REPAINT) > 0;
+  }
   std::lock_guard<std::mutex> held(screen().lock);
-  if (keydec_take(in.keys, KEY_REPAINT) > 0) repaint_locked();
+  if (repaint) repaint_locked();
   take_events_locked();
 }
 
