@@ -2,6 +2,8 @@
 // Backspace, Enter, at most 127 characters, the caller's limit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,17 @@ class LineInput : public testing::Test {
  protected:
   void SetUp() override { line_read.clear(); }
 };
+
+size_t line_max = 0;
+
+// A line of at most line_max characters, read into a buffer full of '#',
+// so that a line left unterminated shows.
+void read_line() {
+  char buffer[200];
+  std::fill(std::begin(buffer), std::end(buffer), '#');
+  line_length = pc_read_line(buffer, line_max);
+  line_read = buffer;
+}
 
 std::string trimmed(std::string text) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
@@ -53,11 +66,8 @@ TEST_F(LineInput, KeepsAndEchoesEveryPrintableCharacter) {
 TEST_F(LineInput, TheLimitHoldsAfterBackspace) {
   // 127 taken, the 128th refused; one rubbed out makes room for one.
   pc_script_start(pc_config_vga(), std::string(127, 'a') + "bc\bd\r");
-  pc_script_run([] {
-    char buffer[200];
-    line_length = pc_read_line(buffer, 199);
-    line_read = buffer;
-  });
+  line_max = 199;
+  pc_script_run(read_line);
   EXPECT_EQ(line_read, std::string(126, 'a') + "d");
 }
 
@@ -87,14 +97,8 @@ TEST_F(LineInput, Editing) {
   for (const LineCase& c : cases) {
     SCOPED_TRACE(c.name);
     pc_script_start(pc_config_vga(), c.keys + "z");
-    static size_t max;
-    max = c.max;
-    pc_script_run([] {
-      char buffer[200];
-      std::fill(std::begin(buffer), std::end(buffer), '#');
-      line_length = pc_read_line(buffer, max);
-      line_read = buffer;
-    });
+    line_max = c.max;
+    pc_script_run(read_line);
     EXPECT_EQ(line_read, c.stored);
     EXPECT_EQ(line_length, c.stored.size());
     EXPECT_EQ(trimmed_row(1), c.echo);
@@ -106,11 +110,8 @@ TEST_F(LineInput, Editing) {
 
 TEST_F(LineInput, TakesAtMost127AndRubsOutAcrossTheWrap) {
   pc_script_start(pc_config_vga(), std::string(130, 'k') + "\b\r");
-  pc_script_run([] {
-    char buffer[200];
-    line_length = pc_read_line(buffer, 199);
-    line_read = buffer;
-  });
+  line_max = 199;
+  pc_script_run(read_line);
   EXPECT_EQ(line_read, std::string(126, 'k'));
   EXPECT_EQ(trimmed_row(2), std::string(46, 'k'));  // 80 + 46 = 126 left
 }
