@@ -243,20 +243,27 @@ bool pc_interrupts_off() { return video().interrupts_off; }
 
 namespace {
 
-// The display as the BIOS has it, read through load(pointer): its cells
-// pointer is into screen memory.
-template <class Load>
-PcDisplay read_display(Load load) {
+// The program writes screen memory through plain pointers while a host may
+// read it from another thread; a relaxed load costs what a plain one does.
+uint8_t shared_load(const uint8_t* p) {
+  return __atomic_load_n(p, __ATOMIC_RELAXED);
+}
+
+}  // namespace
+
+// Its cells pointer is into screen memory.
+PcDisplay pc_display() {
   PcDisplay d;
-  const uint8_t page = load(pc_mem(BDA_SEG, BDA_ACTIVE_PAGE)) % PAGES;
+  const uint8_t page = shared_load(pc_mem(BDA_SEG, BDA_ACTIVE_PAGE)) % PAGES;
   d.cells = pc_mem(video_page_segment(page), 0);
   d.rows = video_rows();
   d.cols = video_cols();
   const uint16_t at = uint16_t(BDA_CURSOR_POS + page * 2);
-  d.cursor_col = load(pc_mem(BDA_SEG, at));
-  d.cursor_row = load(pc_mem(BDA_SEG, uint16_t(at + 1)));
-  d.cursor_shape = uint16_t(load(pc_mem(BDA_SEG, BDA_CURSOR_SHAPE)) |
-                            load(pc_mem(BDA_SEG, BDA_CURSOR_SHAPE + 1)) << 8);
+  d.cursor_col = shared_load(pc_mem(BDA_SEG, at));
+  d.cursor_row = shared_load(pc_mem(BDA_SEG, uint16_t(at + 1)));
+  d.cursor_shape =
+      uint16_t(shared_load(pc_mem(BDA_SEG, BDA_CURSOR_SHAPE)) |
+               shared_load(pc_mem(BDA_SEG, BDA_CURSOR_SHAPE + 1)) << 8);
   d.cursor_hidden = (d.cursor_shape & 0x2000) != 0;
   const int start = (d.cursor_shape >> 8) & 0x1F;
   const int end = d.cursor_shape & 0x1F;
@@ -264,17 +271,8 @@ PcDisplay read_display(Load load) {
   return d;
 }
 
-uint8_t plain_load(const uint8_t* p) { return *p; }
-uint8_t shared_load(const uint8_t* p) {
-  return __atomic_load_n(p, __ATOMIC_RELAXED);
-}
-
-}  // namespace
-
-PcDisplay pc_display() { return read_display(plain_load); }
-
 PcDisplay pc_display_copy(std::vector<uint8_t>& cells) {
-  PcDisplay d = read_display(shared_load);
+  PcDisplay d = pc_display();
   cells.resize(size_t(d.rows) * size_t(d.cols) * 2);
   for (size_t i = 0; i < cells.size(); ++i) cells[i] = shared_load(d.cells + i);
   d.cells = cells.data();

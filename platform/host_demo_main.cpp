@@ -133,10 +133,10 @@ int main(int argc, char** argv) {
     r.dx = uint16_t(13 << 8 | shown.size());
     pc_int10(r);
     const int code = pc_getch();
-    if (code == 27 && !scan) break;
+    if (code == KEY_ESC && !scan) break;
     if (scan && code == SCAN_F1 + 1) think();
     if (scan && code == SCAN_F1 + 2) fail();
-    scan = code == 0 && !scan;
+    scan = code == KEY_EXTENDED && !scan;
     char hex[8];
     std::snprintf(hex, sizeof hex, " %02X", code);
     shown += hex;

@@ -14,7 +14,7 @@ namespace {
 constexpr char ESC = char(KEY_ESC);
 
 void extended(KeyDecoder& d, int scan) {
-  d.codes.push_back(0);
+  d.codes.push_back(KEY_EXTENDED);
   d.codes.push_back(scan);
 }
 
@@ -227,7 +227,7 @@ bool keydec_pop(KeyDecoder& d, int* code) {
   if (d.codes.empty()) return false;
   *code = d.codes.front();
   d.codes.pop_front();
-  d.scan_next = *code == 0 && !d.scan_next;
+  d.scan_next = *code == KEY_EXTENDED && !d.scan_next;
   return true;
 }
 
@@ -237,7 +237,7 @@ namespace {
 // skipped), or the size of the queue.
 size_t find_key(const KeyDecoder& d, int code) {
   for (size_t i = d.scan_next ? 1 : 0; i < d.codes.size(); ++i) {
-    if (d.codes[i] == 0) {
+    if (d.codes[i] == KEY_EXTENDED) {
       ++i;
     } else if (d.codes[i] == code) {
       return i;

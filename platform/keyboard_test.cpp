@@ -2,6 +2,8 @@
 // Backspace, Enter, at most 127 characters, the caller's limit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,11 +20,23 @@ class LineInput : public testing::Test {
   void SetUp() override { line_read.clear(); }
 };
 
-std::string trimmed_row(int row) {
-  std::string text = pc_screen_row_text(row);
+size_t line_max = 0;
+
+// A line of at most line_max characters, read into a buffer full of '#',
+// so that a line left unterminated shows.
+void read_line() {
+  char buffer[200];
+  std::fill(std::begin(buffer), std::end(buffer), '#');
+  line_length = pc_read_line(buffer, line_max);
+  line_read = buffer;
+}
+
+std::string trimmed(std::string text) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
 }
+
+std::string trimmed_row(int row) { return trimmed(pc_screen_row_text(row)); }
 
 // Every character a user can type into a line: the printable ASCII ones
 // and each code above 127 that a typed character comes in as.
@@ -45,19 +59,15 @@ TEST_F(LineInput, KeepsAndEchoesEveryPrintableCharacter) {
     EXPECT_EQ(line_read, typed);
     std::string glyphs;
     for (char c : typed) glyphs += cp437_utf8(uint8_t(c));
-    while (!glyphs.empty() && glyphs.back() == ' ') glyphs.pop_back();
-    EXPECT_EQ(trimmed_row(1), glyphs);
+    EXPECT_EQ(trimmed_row(1), trimmed(glyphs));
   }
 }
 
 TEST_F(LineInput, TheLimitHoldsAfterBackspace) {
   // 127 taken, the 128th refused; one rubbed out makes room for one.
   pc_script_start(pc_config_vga(), std::string(127, 'a') + "bc\bd\r");
-  pc_script_run([] {
-    char buffer[200];
-    line_length = pc_read_line(buffer, 199);
-    line_read = buffer;
-  });
+  line_max = 199;
+  pc_script_run(read_line);
   EXPECT_EQ(line_read, std::string(126, 'a') + "d");
 }
 
@@ -87,19 +97,11 @@ TEST_F(LineInput, Editing) {
   for (const LineCase& c : cases) {
     SCOPED_TRACE(c.name);
     pc_script_start(pc_config_vga(), c.keys + "z");
-    static size_t max;
-    max = c.max;
-    pc_script_run([] {
-      char buffer[200];
-      std::fill(std::begin(buffer), std::end(buffer), '#');
-      line_length = pc_read_line(buffer, max);
-      line_read = buffer;
-    });
+    line_max = c.max;
+    pc_script_run(read_line);
     EXPECT_EQ(line_read, c.stored);
     EXPECT_EQ(line_length, c.stored.size());
-    std::string row = pc_screen_row_text(1);
-    while (!row.empty() && row.back() == ' ') row.pop_back();
-    EXPECT_EQ(row, c.echo);
+    EXPECT_EQ(trimmed_row(1), c.echo);
     EXPECT_EQ(pc_display().cursor_row, 1);  // Enter moved to the next line
     EXPECT_EQ(pc_display().cursor_col, 0);
     EXPECT_EQ(pc_script_keys_left(), 1u);  // the line end was not kept
@@ -108,15 +110,10 @@ TEST_F(LineInput, Editing) {
 
 TEST_F(LineInput, TakesAtMost127AndRubsOutAcrossTheWrap) {
   pc_script_start(pc_config_vga(), std::string(130, 'k') + "\b\r");
-  pc_script_run([] {
-    char buffer[200];
-    line_length = pc_read_line(buffer, 199);
-    line_read = buffer;
-  });
+  line_max = 199;
+  pc_script_run(read_line);
   EXPECT_EQ(line_read, std::string(126, 'k'));
-  std::string second = pc_screen_row_text(2);
-  while (!second.empty() && second.back() == ' ') second.pop_back();
-  EXPECT_EQ(second, std::string(46, 'k'));  // 80 + 46 = 126 left
+  EXPECT_EQ(trimmed_row(2), std::string(46, 'k'));  // 80 + 46 = 126 left
 }
 
 }  // namespace

@@ -18,8 +18,6 @@ dir=$(mktemp -d)
 pane="main:0.0"
 . "$(dirname "$0")/../tools/tmux_test_lib.sh"
 
-key() { t send-keys -t "$pane" "$@"; }
-
 mkdir "$dir/run"
 t new-session -d -s main -x 80 -y 25 -c "$dir/run" "env PS1='$ ' sh" ||
   fail "tmux did not start"

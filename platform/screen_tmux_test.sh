@@ -15,8 +15,6 @@ dir=$(mktemp -d)
 pane="main:0.0"
 . "$(dirname "$0")/../tools/tmux_test_lib.sh"
 
-key() { t send-keys -t "$pane" "$@"; }
-
 # start N COMMAND...: runs host_demo (with the words before it) as run N,
 # its process id in pidN.
 start() {

@@ -47,10 +47,11 @@ struct Frame {
 // Writing the last column leaves the cursor there, as a terminal does.
 struct Screen {
   int rows = 25, cols = 80;
-  std::vector<std::string> glyph = std::vector<std::string>(25 * 80, " ");
-  std::vector<int> fg = std::vector<int>(25 * 80, 39),
-                   bg = std::vector<int>(25 * 80, 49);
-  std::vector<bool> blink = std::vector<bool>(25 * 80, false);
+  std::vector<std::string> glyph =
+      std::vector<std::string>(size_t(rows * cols), " ");
+  std::vector<int> fg = std::vector<int>(size_t(rows * cols), 39),
+                   bg = std::vector<int>(size_t(rows * cols), 49);
+  std::vector<bool> blink = std::vector<bool>(size_t(rows * cols), false);
   int row = 0, col = 0, cur_fg = 39, cur_bg = 49;
   bool cur_blink = false, cursor_on = true;
   int cursor_style = 0;  // DECSCUSR number; 0 the terminal's own

@@ -250,6 +250,13 @@ bool too_small_locked() {
   return s.rows < c.rows || s.cols < c.cols;
 }
 
+// Everything drawn afresh at the next frame, the notice too.
+void repaint_locked() {
+  Screen& s = screen();
+  term_invalidate(s.shown);
+  s.notice_shown = false;
+}
+
 void draw_locked() {
   Screen& s = screen();
   if (!g_up) return;
@@ -269,13 +276,11 @@ void draw_locked() {
 // that cannot be set (a shell holding the terminal) are tried again at the
 // next continue; the picture is drawn all the same.
 void enter_screen_locked() {
-  Screen& s = screen();
   (void)enter_raw();
   write_locked(std::string(ENTER_SCREEN, sizeof ENTER_SCREEN - 1));
   g_up = 1;
   read_size_locked();  // it may have changed while we were away
-  term_invalidate(s.shown);
-  s.notice_shown = false;
+  repaint_locked();
 }
 
 // The terminal as it was before the program. The driver refusing to drain:
@@ -324,8 +329,7 @@ void take_events_locked() {
   if (g_continued.exchange(0) && s.running) enter_screen_locked();
   if (g_resized.exchange(0)) {
     read_size_locked();
-    term_invalidate(s.shown);
-    s.notice_shown = false;
+    repaint_locked();
   }
 }
 
@@ -405,6 +409,7 @@ bool too_small() {
 // that has waited long enough, the terminal's own keys.
 void service() {
   Input& in = input();
+  bool decoded = false;  // codes came into the queue
   char drain[64];
   for (;;) {  // empty until EAGAIN
     const ssize_t n = ::read(g_wake[0], drain, sizeof drain);
@@ -427,6 +432,7 @@ void service() {
       if (n > 0) {
         keydec_feed(in.keys, buffer, size_t(n));
         in.last_input_ms = now_ms();
+        decoded = true;
         continue;
       }
       if (n < 0 && errno == EINTR) continue;
@@ -436,15 +442,18 @@ void service() {
     }
   }
   if (keydec_incomplete(in.keys) &&
-      (in.end_of_input || now_ms() - in.last_input_ms >= KEYDEC_ESC_WAIT_MS))
+      (in.end_of_input || now_ms() - in.last_input_ms >= KEYDEC_ESC_WAIT_MS)) {
     keydec_timeout(in.keys);
-  if (keydec_take(in.keys, KEY_SUSPEND) > 0) g_suspend = 1;
-  Screen& s = screen();
-  std::lock_guard<std::mutex> held(s.lock);
-  if (keydec_take(in.keys, KEY_REPAINT) > 0) {
-    term_invalidate(s.shown);
-    s.notice_shown = false;
+    decoded = true;
   }
+  // The codes already queued were looked at when they came.
+  bool repaint = false;
+  if (decoded) {
+    if (keydec_take(in.keys, KEY_SUSPEND) > 0) g_suspend = 1;
+    repaint = keydec_take(in.keys, KEY_REPAINT) > 0;
+  }
+  std::lock_guard<std::mutex> held(screen().lock);
+  if (repaint) repaint_locked();
   take_events_locked();
 }
 

@@ -21,6 +21,9 @@ fail() {
   exit 1
 }
 
+# key KEYS...: sends KEYS (tmux send-keys names) to the watched pane.
+key() { t send-keys -t "$pane" "$@"; }
+
 # screen [PANE]: what the pane shows, one line a row.
 screen() { t capture-pane -p -t "${1:-$pane}" 2>/dev/null; }
 row() { screen | sed -n "$1p"; }
