@@ -57,7 +57,6 @@ killed() {
   ended 137
 }
 
-key() { t send-keys -t "$pane" "$@"; }
 typed() { t send-keys -t "$pane" -l "$1"; }
 
 # entry_menu: from the title, on to the bond entry submenu.
