@@ -43,17 +43,17 @@ TEST(SeriesEEValuation, WorkedExamplesAndTotals) {
     SCOPED_TRACE(std::string(c.face) + " " + c.year + "/" + c.month);
     const BondFigures f = value_bond(
         series_ee_report, bond(c.face, c.year, c.month), c.key, &totals);
-    EXPECT_EQ(cents(f.current_value), c.value);
-    EXPECT_EQ(cents(f.purchase_price), c.price);
-    EXPECT_EQ(cents(f.interest_earned), c.interest);
+    EXPECT_EQ(money(f.current_value), c.value);
+    EXPECT_EQ(money(f.purchase_price), c.price);
+    EXPECT_EQ(money(f.interest_earned), c.interest);
     EXPECT_EQ(f.percent_earned, 0.0f);
     EXPECT_GE(totals.interest_total, interest_before);
     interest_before = totals.interest_total;
   }
   // Every face counts, the bonds worth nothing among them.
-  EXPECT_EQ(cents(totals.face_total), "1350.00");
-  EXPECT_EQ(cents(totals.value_total), "240.88");
-  EXPECT_EQ(cents(totals.interest_total), "90.88");
+  EXPECT_EQ(money(totals.face_total), "1350.00");
+  EXPECT_EQ(money(totals.value_total), "240.88");
+  EXPECT_EQ(money(totals.interest_total), "90.88");
   EXPECT_EQ(totals.overall_percent, 0.0f);
   EXPECT_EQ(totals.bond_count, 6);
 }

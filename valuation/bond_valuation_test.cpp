@@ -19,24 +19,24 @@ TEST(SeriesEValuation, WorkedExampleOneBondThenTwo) {
   ReportTotals totals{};
   const BondFigures june70 =
       value_bond(e, bond("100", "70", "6"), '1', &totals);
-  EXPECT_EQ(cents(june70.current_value), "323.88");
-  EXPECT_EQ(cents(june70.purchase_price), "75.00");
-  EXPECT_EQ(cents(june70.interest_earned), "248.88");
-  EXPECT_EQ(cents(june70.percent_earned), "331.84");
+  EXPECT_EQ(money(june70.current_value), "323.88");
+  EXPECT_EQ(money(june70.purchase_price), "75.00");
+  EXPECT_EQ(money(june70.interest_earned), "248.88");
+  EXPECT_EQ(money(june70.percent_earned), "331.84");
   EXPECT_EQ(totals.bond_count, 1);
 
   const BondFigures may41 = value_bond(e, bond("25", "41", "5"), '1', &totals);
-  EXPECT_EQ(cents(may41.current_value), "90.59");
-  EXPECT_EQ(cents(may41.purchase_price), "18.75");
-  EXPECT_EQ(cents(may41.interest_earned), "71.84");
-  EXPECT_EQ(cents(may41.percent_earned), "383.15");
+  EXPECT_EQ(money(may41.current_value), "90.59");
+  EXPECT_EQ(money(may41.purchase_price), "18.75");
+  EXPECT_EQ(money(may41.interest_earned), "71.84");
+  EXPECT_EQ(money(may41.percent_earned), "383.15");
 
-  EXPECT_EQ(cents(totals.face_total), "125.00");
-  EXPECT_EQ(cents(totals.value_total), "414.47");
-  EXPECT_EQ(cents(totals.interest_total), "320.72");
+  EXPECT_EQ(money(totals.face_total), "125.00");
+  EXPECT_EQ(money(totals.value_total), "414.47");
+  EXPECT_EQ(money(totals.interest_total), "320.72");
   EXPECT_EQ(totals.bond_count, 2);
   // From the totals, not the mean of 331.84 and 383.15 (357.50).
-  EXPECT_EQ(cents(totals.overall_percent), "342.10");
+  EXPECT_EQ(money(totals.overall_percent), "342.10");
 }
 
 // The totals are singles added to bond by bond: their rounding shows in the
@@ -63,9 +63,9 @@ TEST(SeriesEValuation, TotalsKeepSinglePrecisionBondByBond) {
     ReportTotals totals{};
     for (int i = 0; i < c.bonds; ++i)
       value_bond(e, bond(c.face, c.year, c.month), '1', &totals);
-    EXPECT_EQ(cents(totals.value_total), c.value_total);
-    EXPECT_EQ(cents(totals.interest_total), c.interest_total);
-    EXPECT_EQ(cents(totals.overall_percent), c.overall_percent);
+    EXPECT_EQ(money(totals.value_total), c.value_total);
+    EXPECT_EQ(money(totals.interest_total), c.interest_total);
+    EXPECT_EQ(money(totals.overall_percent), c.overall_percent);
     EXPECT_EQ(totals.bond_count, c.bonds);
   }
 }
@@ -90,7 +90,7 @@ TEST(SeriesEValuation, ValueIsFaceOverTwentyFiveTimesTableValue) {
   };
   for (const Case& c : cases) {
     const float v = bond_value_from_fields(e, c.face, c.year, c.month, c.key);
-    EXPECT_EQ(cents(v), c.value) << c.face << " " << c.year << "/" << c.month;
+    EXPECT_EQ(money(v), c.value) << c.face << " " << c.year << "/" << c.month;
   }
   EXPECT_EQ(bond_value(e, 80.97f, 100.0f), 4 * 80.97f);
 }

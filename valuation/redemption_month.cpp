@@ -11,10 +11,6 @@ constexpr const char* periods[REDEMPTION_TABLE_COUNT] = {
 
 }  // namespace
 
-bool redemption_month_valid(char key) {
-  return key >= '1' && key < '1' + REDEMPTION_TABLE_COUNT;
-}
-
 const char* redemption_period(char key) {
   return redemption_month_valid(key) ? periods[key - '1'] : "";
 }

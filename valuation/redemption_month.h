@@ -5,8 +5,8 @@
 #include "valuation/report_description.h"
 
 // " Select Redemption Month ": one key, echoed, folded to upper case and
-// remembered as the last menu key. The caller goes on only for '1'..'6'.
+// remembered as the last menu key. The caller goes on only for
+// a redemption_month_valid key.
 char select_redemption_month(const ReportDescription& d);
-bool redemption_month_valid(char key);
 // "May 1991" .. "Oct 1991"; "" for any other key.
 const char* redemption_period(char key);

@@ -1,7 +1,11 @@
 #include "valuation/redemption_table.h"
 
+bool redemption_month_valid(char key) {
+  return key >= '1' && key < '1' + REDEMPTION_TABLE_COUNT;
+}
+
 RedemptionTable redemption_table(const RedemptionTableSet& tables, char key) {
-  if (key < '1' || key > '0' + REDEMPTION_TABLE_COUNT) return {nullptr, 0};
+  if (!redemption_month_valid(key)) return {nullptr, 0};
   return {tables.rows + (key - '1') * tables.rows_per_table,
           tables.rows_per_table};
 }

@@ -30,6 +30,9 @@ struct RedemptionTableSet {
 
 constexpr int REDEMPTION_TABLE_COUNT = 6;
 
+// A redemption month key: '1'..'6'.
+bool redemption_month_valid(char key);
+
 // The table of a redemption month key '1'..'6'; an empty table (no rows) for
 // any other key.
 RedemptionTable redemption_table(const RedemptionTableSet& tables, char key);

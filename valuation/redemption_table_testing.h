@@ -58,10 +58,10 @@ inline int rows_changed(const RedemptionTableSet& tables, int first_index) {
   return changed;
 }
 
-// A money figure as the reports print it.
+// A money figure or percent as the reports print it.
 inline std::string money(float v) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.2f", v);
+  std::snprintf(text, sizeof text, "%.2f", double(v));
   return text;
 }
 

@@ -18,6 +18,7 @@
 #include "shell/bond_file.h"
 #include "shell/scratch_dir_testing.h"
 #include "valuation/all_bonds_report.h"
+#include "valuation/redemption_table_testing.h"
 #include "valuation/single_bond_report.h"
 #include "valuation/sort_pass.h"
 #include "windows/window.h"
@@ -42,13 +43,6 @@ inline BondRecord test_record(const TestBond& b) {
 inline void add_test_bond(const TestBond& b) {
   current_bond() = test_record(b);
   ASSERT_EQ(add_bond(), 1) << b.serial;
-}
-
-// A money value or percent as the reports print it.
-inline std::string cents(float v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f", double(v));
-  return text;
 }
 
 // What reports menu B runs.
