@@ -14,10 +14,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 
+#include "bench/io_syscalls.h"
 #include "shell/bond_file.h"
 #include "shell/record_file.h"
 
@@ -25,25 +25,16 @@ namespace {
 
 constexpr size_t RECORD = 25;
 
-long syscalls() {
-  std::ifstream io("/proc/self/io");
-  std::string name;
-  long value, total = 0;
-  while (io >> name >> value)
-    if (name == "syscr:" || name == "syscw:") total += value;
-  return total;
-}
-
 struct Clock {
   std::chrono::steady_clock::time_point start =
       std::chrono::steady_clock::now();
-  long calls = syscalls();
+  long calls = io_syscalls();
   void report(const char* what, long count) const {
     const double s =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
             .count();
     std::printf("%-28s %9ld  %8.3f s  %8.0f ns each  %9ld syscalls\n", what,
-                count, s, s * 1e9 / double(count), syscalls() - calls);
+                count, s, s * 1e9 / double(count), io_syscalls() - calls);
   }
 };
 

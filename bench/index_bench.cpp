@@ -36,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/io_syscalls.h"
 #include "index/index.h"
 
 namespace {
@@ -77,15 +78,6 @@ std::vector<Key> make_keys(long n, uint32_t seed, KeySet set) {
 }
 
 int key_len(const Key& k) { return static_cast<int>(std::strlen(k.data())); }
-
-long io_syscalls() {
-  std::ifstream in("/proc/self/io");
-  std::string name;
-  long value, total = 0;
-  while (in >> name >> value)
-    if (name == "syscr:" || name == "syscw:") total += value;
-  return total;
-}
 
 // Resident private memory: the heap and stacks, without the file pages an
 // engine maps (which the kernel's page cache holds in any case).

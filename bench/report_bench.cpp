@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/io_syscalls.h"
 #include "platform/script_host.h"
 #include "shell/bond_file.h"
 #include "shell/edition.h"
@@ -78,15 +79,6 @@ struct Result {
   long step_syscalls[STEPS];
 };
 Result* current_result;
-
-long io_syscalls() {
-  std::ifstream in("/proc/self/io");
-  std::string name;
-  long value, total = 0;
-  while (in >> name >> value)
-    if (name == "syscr:" || name == "syscw:") total += value;
-  return total;
-}
 
 double now() {
   return std::chrono::duration<double>(
