@@ -21,6 +21,7 @@
 #include "valuation/redemption_table_testing.h"
 #include "valuation/single_bond_report.h"
 #include "valuation/sort_pass.h"
+#include "windows/test_support.h"
 #include "windows/window.h"
 
 struct TestBond {
@@ -95,13 +96,6 @@ struct ReportFixture : testing::Test {
 inline std::string file_text(const char* name) {
   const std::vector<uint8_t> bytes = file_bytes(name);
   return std::string(bytes.begin(), bytes.end());
-}
-
-// Characters of screen row row from column col (1-based), count of them.
-inline std::string screen_text(int row, int col, int count) {
-  std::string s;
-  for (int c = col; c < col + count; ++c) s += char(pc_screen_char(row, c));
-  return s;
 }
 
 // A line of blanks with each text placed at its column (0-based), as

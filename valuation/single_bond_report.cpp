@@ -18,10 +18,7 @@ constexpr int PAGE_TAIL_NEWLINES = 55;
 
 void read_serial(IndexEntry* entry) {
   shell_window_open(5, 14, 5, 44, 32, " Bond Interest Report ");
-  win_print_at(2, 2, "Enter Bond Serial Number: ");
-  scr_cursor_to_output();
-  read_line(entry->key, INDEX_KEY_MAX);
-  serial_upper_case(entry->key);
+  read_serial_number(entry->key, INDEX_KEY_MAX);
   win_close();
 }
 
