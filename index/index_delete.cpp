@@ -192,9 +192,7 @@ bool equal_run_in_node(IndexEntry* c, const IndexEntry& want, bool* hit) {
   int end = i + 1;
   for (int hi = t.count; end < hi;) {
     int mid = (end + hi) / 2;
-    const char* key =
-        reinterpret_cast<const char*>(node.entries + t.at[mid] + 8);
-    if (key_compare(want.key, key) >= 0)
+    if (key_compare(want.key, table_key(node, t, mid)) >= 0)
       end = mid + 1;
     else
       hi = mid;
