@@ -84,9 +84,8 @@ bool siblings_find(int used, int32_t position, Siblings* p) {
 }
 
 int last_offset(const IndexNode& node) {
-  int last = -1;
-  for (int off = 0; off < node.used; off += entry_len(node, off)) last = off;
-  return last;
+  const EntryTable& t = entries_of(node);
+  return t.count > 0 ? t.at[t.count - 1] : -1;
 }
 
 // The separator comes down into U on its sibling's side and takes the
