@@ -311,12 +311,8 @@ struct BadFreeList {
   int32_t head;
   int32_t link;  // of a freed third block, when the head names that
   long pos;
-  enum {
-    FILE,
-    BLOCK,
-    NEITHER
-  } kept;  // unchanged afterwards: the whole
-           // file, the live block, or neither
+  // Unchanged afterwards: the whole file, the live block, or neither.
+  enum { FILE, BLOCK, NEITHER } kept;
 };
 
 void PrintTo(const BadFreeList& c, std::ostream* os) { *os << c.name; }
