@@ -82,6 +82,16 @@ FileView* view(int handle) {
   return &v[static_cast<size_t>(handle)];
 }
 
+// The view of handle, when count bytes at position lie below its known
+// length; nullptr otherwise.
+FileView* view_within(int handle, int64_t position, size_t count) {
+  FileView* v = view(handle);
+  if (v == nullptr || position < 0 ||
+      position + static_cast<int64_t>(count) > v->length)
+    return nullptr;
+  return v;
+}
+
 bool unmap(FileView& v) {
   bool ok =
       v.map == nullptr || munmap(const_cast<uint8_t*>(v.map), v.mapped) == 0;
@@ -157,10 +167,8 @@ void view_written(int handle, int64_t end) {
 }
 
 const uint8_t* view_bytes(int handle, int64_t position, size_t count) {
-  FileView* v = view(handle);
-  if (v == nullptr || position < 0 ||
-      position + static_cast<int64_t>(count) > v->length)
-    return nullptr;
+  FileView* v = view_within(handle, position, count);
+  if (v == nullptr) return nullptr;
   size_t end = static_cast<size_t>(position) + count;
   if (end > v->mapped && !v->map_failed) map_to_cover(*v, handle, v->length);
   // Without the handler a file cut short would end the run: read instead.
@@ -174,9 +182,8 @@ const uint8_t* view_bytes(int handle, int64_t position, size_t count) {
 }
 
 void view_prefetch(int handle, int64_t position, size_t count) {
-  FileView* v = view(handle);
-  if (v == nullptr || v->map == nullptr || position < 0 ||
-      position + static_cast<int64_t>(count) > v->length ||
+  FileView* v = view_within(handle, position, count);
+  if (v == nullptr || v->map == nullptr ||
       static_cast<size_t>(position) + count > v->mapped)
     return;
   // A hint only: a line that cannot be had is dropped, never a fault.

@@ -160,26 +160,25 @@ struct Checker {
   }
 };
 
+// The whole file, read at once.
+bool read_whole(const char* path, std::vector<unsigned char>* bytes) {
+  std::ifstream in(path, std::ios::binary);
+  in.seekg(0, std::ios::end);
+  std::streamoff size = in.tellg();
+  in.seekg(0);
+  if (size < 0 || !in) return false;
+  bytes->resize(static_cast<size_t>(size));
+  return static_cast<bool>(
+      in.read(reinterpret_cast<char*>(bytes->data()), size));
+}
+
 }  // namespace
 
 bool index_check(const char* path, std::string* why, bool unique,
                  IndexShape* shape) {
   Checker c;
   c.unique = unique;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (why) *why = std::string("cannot read ") + path;
-    return false;
-  }
-  in.seekg(0, std::ios::end);
-  std::streamoff size = in.tellg();
-  in.seekg(0);
-  if (size < 0 || !in) {
-    if (why) *why = std::string("cannot read ") + path;
-    return false;
-  }
-  c.bytes.resize(static_cast<size_t>(size));
-  if (!in.read(reinterpret_cast<char*>(c.bytes.data()), size)) {
+  if (!read_whole(path, &c.bytes)) {
     if (why) *why = std::string("cannot read ") + path;
     return false;
   }

@@ -84,25 +84,21 @@ bool siblings_find(int used, int32_t position, Siblings* p) {
 }
 
 int last_offset(const IndexNode& node) {
-  int last = -1;
-  for (int off = 0; off < node.used; off += entry_len(node, off)) last = off;
-  return last;
+  const EntryTable& t = entries_of(node);
+  return t.count > 0 ? t.at[t.count - 1] : -1;
 }
 
 // The separator comes down into U on its sibling's side and takes the
 // right node's first child along; the left node then absorbs the right
-// one, whose block is freed. Leaves the parent current, on the separator.
+// one, whose block is freed.
 void siblings_merge(const Siblings& p, IndexNode& left, IndexNode& right,
                     int right_slot) {
-  IndexFile& f = cur_file();
   std::memcpy(left.entries + left.used, right.entries,
               static_cast<size_t>(right.used));
   left.used = static_cast<int16_t>(left.used + right.used);
   entries_changed(left);
   block_free(p.sibling_right ? p.sibling_pos : p.under_pos, &right);
   slot_drop(right_slot);
-  f.level = static_cast<short>(p.parent_level);
-  f.path[p.parent_level].offset = static_cast<int16_t>(p.sep_off);
   ++counters().merges;
 }
 
@@ -110,14 +106,11 @@ void siblings_merge(const Siblings& p, IndexNode& left, IndexNode& right,
 // place (the separator is already in U), its child becoming the right
 // node's first child.
 void siblings_rotate(const Siblings& p, IndexNode& sibling, IndexNode& right) {
-  IndexFile& f = cur_file();
   int from = p.sibling_right ? 0 : last_offset(sibling);
   IndexEntry up;
   entry_copy_out(sibling, from, &up);
   entry_remove(sibling, from);
   right.first_child = up.child;
-  f.level = static_cast<short>(p.parent_level);
-  f.path[p.parent_level].offset = static_cast<int16_t>(p.sep_off);
   ++counters().borrows;
   separator_replace(up);
 }
@@ -162,6 +155,9 @@ short node_rebalance(int used, int32_t position) {
   entry_insert(under, sep, p.sibling_right ? under.used : 0);
   slot_mark_dirty(under_slot);
   slot_mark_dirty(sibling_slot);
+  // Either way the step goes on in the parent, at the separator.
+  f.level = static_cast<short>(p.parent_level);
+  f.path[p.parent_level].offset = static_cast<int16_t>(p.sep_off);
   bool merge = left.used + right.used < INDEX_AREA_BYTES;
   if (merge)
     siblings_merge(p, left, right, p.sibling_right ? sibling_slot : under_slot);
@@ -192,9 +188,7 @@ bool equal_run_in_node(IndexEntry* c, const IndexEntry& want, bool* hit) {
   int end = i + 1;
   for (int hi = t.count; end < hi;) {
     int mid = (end + hi) / 2;
-    const char* key =
-        reinterpret_cast<const char*>(node.entries + t.at[mid] + 8);
-    if (key_compare(want.key, key) >= 0)
+    if (key_compare(want.key, table_key(node, t, mid)) >= 0)
       end = mid + 1;
     else
       hi = mid;

@@ -159,15 +159,16 @@ TEST_P(IndexRebalance, MovesExactlyWhatTheSizesCallFor) {
     want_left = c.right ? run("A", 0, 10, 5) : run("A", 0, c.sibling - 1);
     want_right = c.right ? run("R", 0, c.sibling - 1) : run("R", 0, 10, 5);
     want_root = {sep(second)};
-  } else if (c.right) {  // borrow from the right: the separator comes down, R's
-                         // first goes up
+  } else if (c.right) {
+    // A borrow from the right: the separator comes down, R's first goes up.
     want_left = cat(run("A", 0, 10, 5), {down});
     want_right = run("R", 1, c.sibling - 1);
     Ent up = run("R", 0, 0)[0];
     up.child = second;
     want_root = {up};
-  } else {  // borrow from the left: the separator comes down in front, L's last
-            // goes up
+  } else {
+    // A borrow from the left: the separator comes down in front, L's last
+    // goes up.
     want_left = run("A", 0, c.sibling - 2);
     want_right = cat({down}, run("R", 0, 10, 5));
     Ent up = run("A", c.sibling - 1, c.sibling - 1)[0];

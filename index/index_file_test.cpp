@@ -123,11 +123,8 @@ class IndexReuse : public IndexFileTest {
   void reopen() {
     index_close(&f_);
     expect_sound();
-    ASSERT_EQ(walk_after_open(), want_);
-  }
-  std::vector<Pair> walk_after_open() {
     index_open(path_.c_str(), &f_, 1);
-    return walk(&f_);
+    ASSERT_EQ(walk(&f_), want_);
   }
   // Equal keys come out newest first.
   void add(const std::string& key, int32_t rec) {
@@ -314,12 +311,8 @@ struct BadFreeList {
   int32_t head;
   int32_t link;  // of a freed third block, when the head names that
   long pos;
-  enum {
-    FILE,
-    BLOCK,
-    NEITHER
-  } kept;  // unchanged afterwards: the whole
-           // file, the live block, or neither
+  // Unchanged afterwards: the whole file, the live block, or neither.
+  enum { FILE, BLOCK, NEITHER } kept;
 };
 
 void PrintTo(const BadFreeList& c, std::ostream* os) { *os << c.name; }

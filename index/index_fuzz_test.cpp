@@ -44,20 +44,6 @@ TEST(IndexFuzzCorpus, CraftedProgramsReachEveryShapeChange) {
   using index_internal::IndexCounters;
   std::filesystem::path dir =
       std::filesystem::path(KOPRA_SOURCE_DIR) / "index/testdata/corpus";
-  IndexCounters sum{};
-  for (const auto& item : std::filesystem::directory_iterator(dir)) {
-    index_test::Bytes b = index_test::read_bytes(item.path().string());
-    index_internal::counters() = {};
-    index_fuzz_one(b.data(), b.size());
-    const IndexCounters& c = index_internal::counters();
-    sum.splits += c.splits;
-    sum.root_grows += c.root_grows;
-    sum.merges += c.merges;
-    sum.borrows += c.borrows;
-    sum.no_moves += c.no_moves;
-    sum.root_absorbs += c.root_absorbs;
-    sum.separator_splits += c.separator_splits;
-  }
   const struct {
     const char* path;
     long IndexCounters::*count;
@@ -70,6 +56,14 @@ TEST(IndexFuzzCorpus, CraftedProgramsReachEveryShapeChange) {
       {"root absorbing its child", &IndexCounters::root_absorbs},
       {"split in a separator replacement", &IndexCounters::separator_splits},
   };
+  IndexCounters sum{};
+  for (const auto& item : std::filesystem::directory_iterator(dir)) {
+    index_test::Bytes b = index_test::read_bytes(item.path().string());
+    index_internal::counters() = {};
+    index_fuzz_one(b.data(), b.size());
+    for (const auto& p : paths)
+      sum.*p.count += index_internal::counters().*p.count;
+  }
   for (const auto& p : paths) EXPECT_GT(sum.*p.count, 0) << p.path;
 }
 

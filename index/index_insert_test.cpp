@@ -205,9 +205,9 @@ INSTANTIATE_TEST_SUITE_P(
 struct InteriorSplit {
   const char* name;
   int leaf;  // leaf 0..48 under a full root of 48 separators 1000, 2000, ...
-  std::vector<int> root_left,
-      root_right;  // separators, in thousands; 0 marks the promoted leaf entry
-  int up;          // in thousands; 0: the promoted leaf entry
+  // Separators, in thousands; 0 marks the promoted leaf entry.
+  std::vector<int> root_left, root_right;
+  int up;  // in thousands; 0: the promoted leaf entry
 };
 
 class IndexInteriorSplit : public IndexInsert,

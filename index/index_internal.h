@@ -165,6 +165,11 @@ const EntryTable& entries_of(const IndexNode& node);
 void entries_changed(const IndexNode& node);
 // Index in t of the first entry starting at offset or after it.
 int table_lower(const EntryTable& t, int offset);
+// The key of entry i in the node's table t.
+inline const char* table_key(const IndexNode& node, const EntryTable& t,
+                             int i) {
+  return reinterpret_cast<const char*>(node.entries + t.at[i] + 8);
+}
 int32_t entry_child(const IndexNode& node, int offset);
 void entry_set_child(IndexNode& node, int offset, int32_t child);
 const char* entry_key(const IndexNode& node, int offset);

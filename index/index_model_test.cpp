@@ -6,8 +6,8 @@
 //
 // The suite runs fixed seeds; INDEX_MODEL_SEED, INDEX_MODEL_OPS and
 // INDEX_MODEL_TARGET (live entries to grow to) choose another run, e.g.
-//   INDEX_MODEL_SEED=7 INDEX_MODEL_OPS=200000 ./index_tests
-//   --gtest_filter='*IndexModel*'
+//   export INDEX_MODEL_SEED=7 INDEX_MODEL_OPS=200000
+//   ./index_tests --gtest_filter='*IndexModel*'
 #include <gtest/gtest.h>
 
 #include <algorithm>

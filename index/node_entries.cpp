@@ -28,10 +28,6 @@ EntryTable* table_of(const IndexNode& node) {
   return &node == s.root_table_of ? &s.root_table : nullptr;
 }
 
-const char* key_at(const IndexNode& node, const EntryTable& t, int i) {
-  return reinterpret_cast<const char*>(node.entries + t.at[i] + 8);
-}
-
 }  // namespace
 
 int table_lower(const EntryTable& t, int offset) {
@@ -200,7 +196,7 @@ NodeScan node_scan(const char* key) {
   int cmp = 1;  // of key with the entry at hi, while hi is an entry
   while (lo < hi) {
     int mid = (lo + hi) / 2;
-    int c = key_compare(key, key_at(node, t, mid));
+    int c = key_compare(key, table_key(node, t, mid));
     if (c > 0) {
       lo = mid + 1;
     } else {

@@ -2,8 +2,9 @@
 // folder: sound files of one, two and three levels (with and without a free
 // list) and broken variants of them; the grown_* inputs beside them are
 // small ones kept from fuzz runs. Not part of the build; run by hand:
-//   g++ -std=c++20 -I. index/testdata/make_corpus.cpp build/index/libindex.a -o
-//   /tmp/make_corpus (cd index/testdata/corpus && /tmp/make_corpus)
+//   lib=build/index/libindex.a
+//   g++ -std=c++20 -I. index/testdata/make_corpus.cpp $lib -o /tmp/make_corpus
+//   (cd index/testdata/corpus && /tmp/make_corpus)
 // The low bit of byte 0 (the root's never-read own position) selects the
 // duplicates flag in the fuzz target.
 #include <cstdint>
