@@ -2,7 +2,7 @@
 // 1991 (80..91), values per $50 of face. A bond cannot be redeemed in its
 // first six months: in the table of redemption month R every issue month
 // after R minus six months holds 0.00. Built from
-// edition_ee/data/series_ee.tsv.
+// editions/series_ee/data/series_ee.tsv.
 #pragma once
 
 #include "valuation/redemption_table.h"

@@ -115,7 +115,7 @@ TEST(SeriesEETables, SeventyFiveDollarBondOfJanuary1980InMay1991) {
 
 TEST(SeriesEETables, CompiledRowsAreTheDataFile) {
   const auto rows = read_data_file(std::string(KOPRA_SOURCE_DIR) +
-                                   "/edition_ee/data/series_ee.tsv");
+                                   "/editions/series_ee/data/series_ee.tsv");
   expect_rows_are_data_file(series_ee_tables, rows);
 }
 

@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
 """Accrual model behind the compiled-in redemption tables of May to October 1991.
 
-Writes valuation/data/series_e.tsv and edition_ee/data/series_ee.tsv. The
+Writes editions/series_e/data/series_e.tsv and editions/series_ee/data/series_ee.tsv. The
 reference figures are held exactly, and so are the Treasury's published values
 of Series E bonds already at final maturity; every other figure comes from
 simulating each issue month's bond by the Treasury's accrual rules, with the
 unknowns (rates before 1981, 5-year Treasury yields) estimated by parameters
 shared by a rate period or an issue class, fitted on that evidence.
-How it works and what it cannot know: valuation/data/README.md.
+How it works and what it cannot know: editions/series_e/data/README.md.
 
   redemption_model.py                   rewrite both data files
   redemption_model.py --check           exit 1 if the data files differ from the model
@@ -24,8 +24,8 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
-E_FILE = os.path.join(ROOT, "valuation", "data", "series_e.tsv")
-EE_FILE = os.path.join(ROOT, "edition_ee", "data", "series_ee.tsv")
+E_FILE = os.path.join(ROOT, "editions", "series_e", "data", "series_e.tsv")
+EE_FILE = os.path.join(ROOT, "editions", "series_ee", "data", "series_ee.tsv")
 
 
 def mi(year, month):

@@ -154,7 +154,7 @@ TEST(SeriesETables, NoValueChangesAfterFinalMaturity) {
 
 TEST(SeriesETables, CompiledRowsAreTheDataFile) {
   const auto rows = read_data_file(std::string(KOPRA_SOURCE_DIR) +
-                                   "/valuation/data/series_e.tsv");
+                                   "/editions/series_e/data/series_e.tsv");
   expect_rows_are_data_file(series_e_tables, rows);
   for (const DataFileRow& row : rows) {
     const std::string& p = row.provenance;
