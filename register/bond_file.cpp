@@ -1,0 +1,164 @@
+#include "register/bond_file.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <limits>
+
+#include "platform/pc_runtime.h"
+#include "register/record_file.h"
+
+namespace {
+
+struct Register {
+  const RegisterDescription* files = nullptr;
+  BondRecord current{};
+  IndexFile index{};
+  bool index_open = false;
+  RecordFile data;
+  RecordFile sort;
+};
+
+Register& reg() {
+  static Register r;
+  return r;
+}
+
+size_t record_bytes() { return reg().files->record_size; }
+
+// A failed write-through of the index is a failed index write.
+void index_sync() {
+  IndexFile& index = reg().index;
+  index_flush(&index);
+  int r;
+  do r = fdatasync(index.handle);
+  while (r != 0 && errno == EINTR);
+  if (r != 0) index_fatal(2, 0);
+}
+
+int read_record(RecordFile* file, int32_t position, BondRecord* record) {
+  uint8_t bytes[BOND_RECORD_BYTES_MAX];
+  const int size = reg().files->record_size;
+  if (!record_file_read(file, position, bytes, size_t(size))) return 0;
+  bond_record_decode(bytes, size, record);
+  return 1;
+}
+
+}  // namespace
+
+void open_bond_file(const RegisterDescription& files) {
+  Register& r = reg();
+  // Only a test that runs the program again in the same process finds a
+  // register still open.
+  if (r.files != nullptr) close_bond_file();
+  r = Register{};
+  r.files = &files;
+  // A file-size limit is then a failed write that add_bond undoes, not the
+  // end of the program. (SIG_ERR cannot come for a valid signal.)
+  std::signal(SIGXFSZ, SIG_IGN);
+  if (record_file_open(&r.data, files.data_file, RECORD_FILE_OPEN)) {
+    index_open(files.index_file, &r.index, 1);
+  } else {
+    if (!record_file_open(&r.data, files.data_file, RECORD_FILE_CREATE)) {
+      pc_stdout_write("Unable to open bondfile\n");
+      // The terminal is put back as the program ends, and what went to
+      // the console with it: the line is shown again after that.
+      pc_exit_message("Unable to open bondfile\n");
+      r.files = nullptr;
+      pc_exit(1);
+    }
+    index_create(files.index_file, &r.index, 1);
+  }
+  r.index_open = true;
+}
+
+void close_bond_file() {
+  Register& r = reg();
+  if (r.files == nullptr) return;
+  // Every change was written through when it was made; a close that fails
+  // now loses nothing.
+  record_file_close(&r.data);
+  record_file_close(&r.sort);
+  if (r.index_open) index_close(&r.index);
+  r.index_open = false;
+  r.files = nullptr;
+}
+
+BondRecord& current_bond() { return reg().current; }
+IndexFile& bond_index() { return reg().index; }
+
+int add_bond() {
+  Register& r = reg();
+  const int64_t end = record_file_end(&r.data);
+  if (end < 0) return ADD_BOND_SEEK_FAILED;
+  if (end > std::numeric_limits<int32_t>::max()) return 0;
+  // The key is the serial as the record will hold it.
+  IndexEntry entry{};
+  const int serial_bytes = bond_serial_bytes(r.files->record_size);
+  std::strncpy(entry.key, r.current.serial, size_t(serial_bytes - 1));
+  serial_upper_case(entry.key);
+  entry.record_pos = int32_t(end);
+  if (index_insert(&entry, &r.index) != 1) return 0;
+
+  uint8_t bytes[BOND_RECORD_BYTES_MAX];
+  bond_record_encode(r.current, r.files->record_size, bytes);
+  if (!record_file_append(&r.data, bytes, record_bytes()) ||
+      !record_file_sync(&r.data)) {
+    // No entry may point at a record that is not on the disk, and a record
+    // written but not synced goes as well.
+    index_delete(&entry, &r.index);
+    record_file_cut(&r.data, end);
+    index_sync();
+    return 0;
+  }
+  index_sync();
+  return 1;
+}
+
+int read_bond(int32_t position) {
+  return read_record(&reg().data, position, &reg().current);
+}
+
+int sync_bond_files() {
+  if (!reg().index_open) return 0;
+  const bool data = record_file_sync(&reg().data);
+  index_sync();
+  return data ? 1 : 0;
+}
+
+int sort_file_create() {
+  Register& r = reg();
+  // What an earlier report left is emptied now: a failed close of it
+  // matters no more.
+  record_file_close(&r.sort);
+  return record_file_open(&r.sort, r.files->sort_data_file, RECORD_FILE_CREATE)
+             ? 1
+             : 0;
+}
+
+int sort_file_reopen() {
+  Register& r = reg();
+  const bool written = record_file_close(&r.sort);
+  if (!written) return 0;
+  return record_file_open(&r.sort, r.files->sort_data_file, RECORD_FILE_OPEN)
+             ? 1
+             : 0;
+}
+
+bool sort_file_is_open() { return record_file_is_open(reg().sort); }
+
+int copy_bond_to_sort_file(const IndexEntry& entry) {
+  Register& r = reg();
+  if (!read_bond(entry.record_pos)) return 0;
+  uint8_t bytes[BOND_RECORD_BYTES_MAX];
+  bond_record_encode(r.current, r.files->record_size, bytes);
+  return record_file_append_later(&r.sort, bytes, record_bytes()) ? 1 : -1;
+}
+
+int sort_file_read(int32_t position, BondRecord* record) {
+  Register& r = reg();
+  return read_record(&r.sort, position,
+                     record != nullptr ? record : &r.current);
+}
