@@ -1,5 +1,6 @@
 #include "register/bond_file.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -28,6 +29,52 @@ Register& reg() {
 
 size_t record_bytes() { return reg().files->record_size; }
 
+std::string current_folder() {
+  char path[4096];
+  return getcwd(path, sizeof path) != nullptr ? path : ".";
+}
+
+bool exists_as_name(const char* name) {
+  struct stat st;
+  return lstat(name, &st) == 0;
+}
+
+// The data file opened and locked; an index is never made or replaced here.
+RegisterOpen open_data_file(const RegisterDescription& files, bool* created,
+                            std::string* why) {
+  Register& r = reg();
+  *created = false;
+  bool opened = record_file_open(&r.data, files.data_file, RECORD_FILE_OPEN);
+  if (!opened && errno == ENOENT) {
+    // A register starts afresh only where it has neither file: an index
+    // without its data file (or with a link to nowhere in its place) is
+    // somebody's register, not an empty one.
+    if (exists_as_name(files.index_file) || exists_as_name(files.data_file)) {
+      *why = std::string(files.data_file) + " is missing beside " +
+             files.index_file + " in " + current_folder() +
+             ": the register is not opened, and " + files.index_file +
+             " is left as it is.\n";
+      return REGISTER_INDEX_WITHOUT_DATA;
+    }
+    opened = *created =
+        record_file_open(&r.data, files.data_file, RECORD_FILE_NEW);
+    // Another program made it just now: it is theirs, and locked.
+    if (!opened && errno == EEXIST)
+      opened = record_file_open(&r.data, files.data_file, RECORD_FILE_OPEN);
+  }
+  if (!opened) {
+    *why = "Unable to open bondfile\n";
+    return REGISTER_CANNOT_CREATE;
+  }
+  if (!record_file_lock(&r.data)) {
+    *why = "The register " + std::string(files.data_file) + " in " +
+           current_folder() +
+           " is open in another program; close it there first.\n";
+    return REGISTER_IN_USE;
+  }
+  return REGISTER_OPENED;
+}
+
 // A failed write-through of the index is a failed index write.
 void index_sync() {
   IndexFile& index = reg().index;
@@ -48,30 +95,40 @@ int read_record(RecordFile* file, int32_t position, BondRecord* record) {
 
 }  // namespace
 
-void open_bond_file(const RegisterDescription& files) {
+RegisterOpen register_open(const RegisterDescription& files, std::string* why) {
   Register& r = reg();
   // Only a test that runs the program again in the same process finds a
   // register still open.
   if (r.files != nullptr) close_bond_file();
   r = Register{};
-  r.files = &files;
   // A file-size limit is then a failed write that add_bond undoes, not the
   // end of the program. (SIG_ERR cannot come for a valid signal.)
   std::signal(SIGXFSZ, SIG_IGN);
-  if (record_file_open(&r.data, files.data_file, RECORD_FILE_OPEN)) {
-    index_open(files.index_file, &r.index, 1);
-  } else {
-    if (!record_file_open(&r.data, files.data_file, RECORD_FILE_CREATE)) {
-      pc_stdout_write("Unable to open bondfile\n");
-      // The terminal is put back as the program ends, and what went to
-      // the console with it: the line is shown again after that.
-      pc_exit_message("Unable to open bondfile\n");
-      r.files = nullptr;
-      pc_exit(1);
-    }
-    index_create(files.index_file, &r.index, 1);
+  bool created = false;
+  const RegisterOpen opened = open_data_file(files, &created, why);
+  if (opened != REGISTER_OPENED) {
+    record_file_close(&r.data);
+    return opened;
   }
+  r.files = &files;
+  // Nothing is read or written before the lock is held: a new register is
+  // made only when it is ours.
+  if (created)
+    index_create(files.index_file, &r.index, 1);
+  else
+    index_open(files.index_file, &r.index, 1);
   r.index_open = true;
+  return REGISTER_OPENED;
+}
+
+void open_bond_file(const RegisterDescription& files) {
+  std::string why;
+  if (register_open(files, &why) == REGISTER_OPENED) return;
+  pc_stdout_write(why.c_str());
+  // The terminal is put back as the program ends, and what went to the
+  // console with it: the line is shown again after that.
+  pc_exit_message(why.c_str());
+  pc_exit(1);
 }
 
 void close_bond_file() {

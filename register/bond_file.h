@@ -11,16 +11,34 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "index/index.h"
 #include "register/bond_record.h"
 #include "register/register_description.h"
 
-// Opens the data file and its index, or creates both when the data file is
-// missing. Returns only when both are open: "Unable to open bondfile" and
-// exit status 1 when the data file can be neither opened nor created; an
-// index that cannot be opened ends in index_fatal.
+// Opens the data file and its index, or creates both when neither is
+// there, and holds the register for this process alone until it is
+// closed. Returns only when both are open; else a line on standard output
+// and exit status 1, with both files left as they were:
+//   "Unable to open bondfile"   the data file can be neither opened nor
+//                               created;
+//   in use                      another program holds the register;
+//   index without data file     the data file is missing (or a link that
+//                               leads nowhere) beside its index.
+// An index that cannot be opened ends in index_fatal.
 void open_bond_file(const RegisterDescription& files);
+
+// The same without ending the program: REGISTER_OPENED, or why not (the
+// register is then closed). The line open_bond_file would show goes to
+// why.
+enum RegisterOpen : int {
+  REGISTER_OPENED = 0,
+  REGISTER_CANNOT_CREATE = 1,
+  REGISTER_IN_USE = 2,
+  REGISTER_INDEX_WITHOUT_DATA = 3,
+};
+RegisterOpen register_open(const RegisterDescription& files, std::string* why);
 // Closes the data file, the sort data file when open and the bond index
 // (index_close writes it back). Does nothing when the register is not open.
 // A register left open (a test running the program again in one process) is

@@ -3,9 +3,13 @@
 // that fails leaves both files as they were.
 #include "register/bond_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -124,17 +128,69 @@ TEST_P(BondFiles, LeftAndOpenedAgainTheRegisterIsTheSame) {
   EXPECT_TRUE(index_check(f.index, &why)) << why;
 }
 
-TEST_P(BondFiles, DataFileMissingBesideIndexStartsAfresh) {
+// An index without its data file is somebody's register: it is never
+// replaced by an empty one, whatever stands in the data file's place.
+TEST_P(BondFiles, IndexWithoutItsDataFileIsRefusedAndKept) {
   const Files& f = GetParam();
   ASSERT_EQ(open_register(*f.files), -1);
   set_bond("Z9", "500", "77", "10");
   ASSERT_EQ(add_bond(), 1);
   close_bond_file();
-  ASSERT_EQ(std::remove(f.data), 0);
+  const std::vector<uint8_t> index = file_bytes(f.index);
+  const std::string message =
+      std::string(f.data) + " is missing beside " + f.index + " in " +
+      std::filesystem::current_path().string() +
+      ": the register is not opened, and " + f.index + " is left as it is.\n";
+  struct Case {
+    const char* name;
+    void (*make)(const char* data);
+  };
+  const Case cases[] = {
+      {"missing", [](const char* data) { ASSERT_EQ(std::remove(data), 0); }},
+      {"a link that leads nowhere",
+       [](const char* data) { ASSERT_EQ(symlink("nowhere/at/all", data), 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.make(f.data);
+    EXPECT_EQ(open_register(*f.files), 1);
+    EXPECT_EQ(pc_script_exit_messages(), message);
+    EXPECT_EQ(file_bytes(f.index), index);
+    EXPECT_EQ(file_size(f.data), -1);
+  }
+}
+
+// A second program on the register (here: this test holding the lock) is
+// refused before anything is read or written.
+TEST_P(BondFiles, RegisterHeldElsewhereIsRefusedUntouched) {
+  const Files& f = GetParam();
   ASSERT_EQ(open_register(*f.files), -1);
-  EXPECT_EQ(file_size(f.data), 0);
-  EXPECT_EQ(file_size(f.index), 1030);
-  EXPECT_TRUE(index_entries().empty());
+  set_bond("Z9", "500", "77", "10");
+  ASSERT_EQ(add_bond(), 1);
+  close_bond_file();
+  const std::vector<uint8_t> data = file_bytes(f.data);
+  const std::vector<uint8_t> index = file_bytes(f.index);
+
+  const int held = open(f.data, O_RDWR | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+  EXPECT_EQ(open_register(*f.files), 1);
+  EXPECT_EQ(pc_script_exit_messages(),
+            "The register " + std::string(f.data) + " in " +
+                std::filesystem::current_path().string() +
+                " is open in another program; close it there first.\n");
+  EXPECT_EQ(file_bytes(f.data), data);
+  EXPECT_EQ(file_bytes(f.index), index);
+
+  // Once the other program is gone, the register opens as it was.
+  close(held);
+  ASSERT_EQ(open_register(*f.files), -1);
+  EXPECT_EQ(index_entries(), (Entries{{"Z9", 0}}));
+  // And it is held in turn while open.
+  const int second = open(f.data, O_RDWR | O_CLOEXEC);
+  ASSERT_GE(second, 0);
+  EXPECT_NE(flock(second, LOCK_EX | LOCK_NB), 0);
+  close(second);
 }
 
 TEST_P(BondFiles, IndexMissingBesideDataFileIsFatal) {

@@ -1,6 +1,7 @@
 #include "register/record_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,8 +68,9 @@ bool write_end(RecordFile* f, const uint8_t* bytes, size_t count) {
 
 bool record_file_open(RecordFile* f, const char* name, int how) {
   *f = RecordFile{};
-  const int flags =
-      how == RECORD_FILE_CREATE ? O_RDWR | O_CREAT | O_TRUNC : O_RDWR;
+  const int flags = how == RECORD_FILE_CREATE ? O_RDWR | O_CREAT | O_TRUNC
+                    : how == RECORD_FILE_NEW  ? O_RDWR | O_CREAT | O_EXCL
+                                              : O_RDWR;
   int fd;
   do fd = open(name, flags | O_CLOEXEC, 0666);
   while (fd < 0 && errno == EINTR);
@@ -94,6 +96,14 @@ bool record_file_close(RecordFile* f) {
 }
 
 bool record_file_is_open(const RecordFile& f) { return f.fd >= 0; }
+
+bool record_file_lock(RecordFile* f) {
+  if (f->fd < 0) return false;
+  int r;
+  do r = flock(f->fd, LOCK_EX | LOCK_NB);
+  while (r != 0 && errno == EINTR);
+  return r == 0;
+}
 
 bool record_file_flush(RecordFile* f) {
   if (f->pending.empty()) return true;

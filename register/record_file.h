@@ -26,6 +26,7 @@ struct RecordFile {
 enum : int {
   RECORD_FILE_OPEN = 0,    // an existing file, for reading and writing
   RECORD_FILE_CREATE = 1,  // created, or emptied, for reading and writing
+  RECORD_FILE_NEW = 2,     // created where no file (and no link) is
 };
 
 bool record_file_open(RecordFile* file, const char* name, int how);
@@ -33,6 +34,9 @@ bool record_file_open(RecordFile* file, const char* name, int how);
 // when pending bytes could not be written or the close failed.
 bool record_file_close(RecordFile* file);
 bool record_file_is_open(const RecordFile& file);
+// Takes the file for this process alone, for as long as it stays open;
+// false when another open of it (in any process) holds it.
+bool record_file_lock(RecordFile* file);
 
 // count bytes at position: true only when all of them are there.
 bool record_file_read(RecordFile* file, int64_t position, uint8_t* out,
