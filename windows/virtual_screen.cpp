@@ -187,19 +187,23 @@ void vs_show_view(int view_slot) {
   if (owners != nullptr) pc_near_free(owners);
 }
 
-void vs_place_cursor(const WindowRecord& view, const WindowRecord& vs) {
+bool vs_cursor_in_view(const WindowRecord& view, const WindowRecord& vs) {
   const int row = view.inner_row + vs.cursor_row - vs.home_row;
   const int col = view.inner_col + vs.cursor_col - vs.home_col;
-  const bool inside = row >= view.inner_row && row <= view.inner_bottom &&
-                      col >= view.inner_col && col <= view.inner_right;
+  return row >= view.inner_row && row <= view.inner_bottom &&
+         col >= view.inner_col && col <= view.inner_right;
+}
+
+void vs_place_cursor(const WindowRecord& view, const WindowRecord& vs) {
   const bool shown_page =
       pc_peekb(BDA_SEG, BDA_ACTIVE_PAGE) == win_sys().video.page;
-  if (!inside) {
+  if (!vs_cursor_in_view(view, vs)) {
     if (shown_page) cur_set_shape(uint16_t(view.cursor_shape | CURSOR_HIDDEN));
     return;
   }
   if (shown_page) cur_set_shape(view.cursor_shape);
-  cur_goto(row, col);
+  cur_goto(view.inner_row + vs.cursor_row - vs.home_row,
+           view.inner_col + vs.cursor_col - vs.home_col);
 }
 
 void vs_select(uint16_t id) {

@@ -217,7 +217,13 @@ void win_leave() {
       (s.current == s.count || s.permanent_count == s.count)) {
     w.cursor_row = uint8_t(cur_row() - w.inner_row + 1);
     w.cursor_col = uint8_t(cur_col() - w.inner_col + 1);
-    w.cursor_shape = cur_get_shape();
+    uint16_t shape = cur_get_shape();
+    // A view hides the cursor while its virtual screen's cursor is out of
+    // sight; that hidden bit is not the window's own.
+    if (win_is_view(w) && !vs_cursor_in_view(w, s.partner))
+      shape =
+          uint16_t((shape & ~CURSOR_HIDDEN) | (w.cursor_shape & CURSOR_HIDDEN));
+    w.cursor_shape = shape;
   }
   w.screen.out_pos = s.active.out_pos;
   win_store();

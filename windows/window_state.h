@@ -122,6 +122,9 @@ void vs_release(const WindowRecord& view);
 void vs_show_view(int view_slot);
 void vs_clip_origin(int view_slot);
 void vs_place_cursor(const WindowRecord& view, const WindowRecord& vs);
+// Whether the virtual screen's cursor lies inside the view (else the view
+// hides the hardware cursor).
+bool vs_cursor_in_view(const WindowRecord& view, const WindowRecord& vs);
 
 // Cells of a stacked window that windows above it cover (window_raise.cpp).
 // The map has one byte per cell of the window's save area: the slot of the
