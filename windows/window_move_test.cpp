@@ -79,6 +79,20 @@ TEST(WinMove, CursorKeepsItsPlaceInTheWindow) {
   EXPECT_EQ(cur_col(), 35 + 1 + 3 - 1);
 }
 
+// The output position keeps its cell in the window: the next text written
+// there follows what was written before the move.
+TEST(WinMove, OutputPositionMovesWithTheWindow) {
+  for (const int16_t dcol : {int16_t(5), int16_t(-3), int16_t(0)}) {
+    SCOPED_TRACE(dcol);
+    start_windows();
+    open_mover(10, 30, WIN_SHADOW_RIGHT);  // "moving" from (12, 32)
+    win_move(3, dcol);
+    scr_print_next(0x1F, "!");
+    EXPECT_EQ(screen_text(15, 32 + dcol, 7), "moving!");
+    EXPECT_EQ(pc_screen_attr(15, 38 + dcol), 0x1F);
+  }
+}
+
 // On a snowing adapter every screen access waits with interrupts off: the
 // work area is read once and written once, nothing in between.
 TEST(WinMove, OneCopyOfTheWorkAreaToTheScreen) {
