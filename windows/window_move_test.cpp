@@ -93,6 +93,47 @@ TEST(WinMove, OutputPositionMovesWithTheWindow) {
   }
 }
 
+// The shadow is part of the picture that moves: its cells go along as they
+// are, whatever the shadow settings are by then.
+class WinMoveShadow : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    shadow_char = 0x20;
+    shadow_attr = 0x00;
+  }
+};
+
+TEST_F(WinMoveShadow, MovesAsItWasDrawn) {
+  for (const uint16_t options :
+       {uint16_t(WIN_SHADOW_RIGHT), uint16_t(WIN_SHADOW_LEFT)}) {
+    SCOPED_TRACE(options);
+    const std::vector<uint8_t> want = opened_at(13, 23, options);
+    start_windows();
+    scribble_screen();
+    open_mover(10, 30, options);
+    shadow_char = 0xB1;
+    shadow_attr = 0x4E;
+    win_move(3, -7);
+    EXPECT_EQ(screen_bytes(), want);
+    TearDown();
+  }
+}
+
+// The work area is all a move takes from the heap: a move that it fits
+// goes through on a heap that has nothing more.
+TEST(WinMove, NeedsNoMoreHeapThanItsWorkArea) {
+  pc_script_start(pc_config_vga(), "");
+  const int status = pc_script_run([] {
+    win_init(0x70, 1, 0);
+    open_mover(10, 30, WIN_SHADOW_RIGHT);
+    pc_heap_limit(40000, (2 + 7) * (3 + 22) * 2);
+    win_move(2, -3);
+  });
+  EXPECT_EQ(status, -1) << pc_script_exit_messages();
+  EXPECT_EQ(win_current().row, 12);
+  EXPECT_EQ(screen_text(14, 29, 6), "moving");
+}
+
 // On a snowing adapter every screen access waits with interrupts off: the
 // work area is read once and written once, nothing in between.
 TEST(WinMove, OneCopyOfTheWorkAreaToTheScreen) {

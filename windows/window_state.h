@@ -112,6 +112,13 @@ void win_open_unchecked(uint16_t row, uint16_t col, uint16_t height,
 void win_draw_frame(int row, int col, int height, int width, bool fill);
 void win_explode();
 void win_draw_shadow();
+// A rectangle of screen cells.
+struct CellRect {
+  int row, col, rows, cols;
+};
+// The strips beside and below a window that its shadow covers: 2, or 0
+// for a window without shadow.
+int win_shadow_strips(const WindowRecord& w, CellRect strips[2]);
 
 // Virtual screens (virtual_screen.cpp): the record and buffer a view window
 // gets when it opens, and giving them back when it closes; showing the view
