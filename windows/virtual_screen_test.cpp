@@ -87,11 +87,11 @@ TEST(VirtualScreen, CursorShowsOnlyInsideTheView) {
   vs_select(3);
   win_gotoxy(4, 6);
   vs_scroll(0, 0);
-  EXPECT_EQ(cur_row(), 6 + 4 - 1);
-  EXPECT_EQ(cur_col(), 11 + 6 - 1);
-  EXPECT_EQ(cur_get_shape() & CURSOR_HIDDEN, 0);
+  EXPECT_EQ(cursor_row(), 6 + 4 - 1);
+  EXPECT_EQ(cursor_col(), 11 + 6 - 1);
+  EXPECT_EQ(cursor_get_shape() & CURSOR_HIDDEN, 0);
   vs_scroll(10, 0);  // the cursor's row scrolls out of the view
-  EXPECT_NE(cur_get_shape() & CURSOR_HIDDEN, 0);
+  EXPECT_NE(cursor_get_shape() & CURSOR_HIDDEN, 0);
   EXPECT_NE(win_current().flags & WIN_KIND_VIRTUAL, 0);  // still selected
 }
 
@@ -110,14 +110,14 @@ TEST(VirtualScreen, CursorScrolledIntoTheViewTakesTheViewsShape) {
     vs_select(3);
     win_gotoxy(20, 6);  // below the view's ten rows
     win_top();
-    EXPECT_NE(cur_get_shape() & CURSOR_HIDDEN, 0);
+    EXPECT_NE(cursor_get_shape() & CURSOR_HIDDEN, 0);
     vs_scroll(15, 0);
-    EXPECT_EQ(cur_row(), 6 + 4);
-    EXPECT_EQ(cur_get_shape(), shape);
+    EXPECT_EQ(cursor_row(), 6 + 4);
+    EXPECT_EQ(cursor_get_shape(), shape);
     vs_select(3);
-    EXPECT_EQ(cur_get_shape(), shape);
+    EXPECT_EQ(cursor_get_shape(), shape);
     win_top();
-    EXPECT_EQ(cur_get_shape(), shape);
+    EXPECT_EQ(cursor_get_shape(), shape);
   }
 }
 

@@ -14,7 +14,7 @@ void put(int row, int col, uint16_t attr, uint8_t ch) {
 }  // namespace
 
 void win_draw_frame(int row, int col, int height, int width, bool fill) {
-  const WindowRecord& w = win_sys().cur;
+  const WindowRecord& w = win_sys().current_window;
   if (w.border != BORDER_NONE) {
     const BorderSet* set = border_set_for(w.border);
     if (set != nullptr) {
@@ -39,7 +39,7 @@ void win_draw_frame(int row, int col, int height, int width, bool fill) {
 
 void win_explode() {
   const WindowSystem& s = win_sys();
-  const WindowRecord& w = s.cur;
+  const WindowRecord& w = s.current_window;
   const int row = w.row, col = w.col, height = w.height, width = w.width;
   int r = row + height / 2 - 1;
   int c = col + width / 2 - 1;
@@ -71,7 +71,7 @@ int win_shadow_strips(const WindowRecord& w, CellRect strips[2]) {
 
 void win_draw_shadow() {
   CellRect strips[2];
-  const int n = win_shadow_strips(win_sys().cur, strips);
+  const int n = win_shadow_strips(win_sys().current_window, strips);
   for (int i = 0; i < n; ++i)
     scr_fill(strips[i].row, strips[i].col, strips[i].rows, strips[i].cols,
              shadow_attr, shadow_char);

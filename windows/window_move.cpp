@@ -86,7 +86,7 @@ void show_view_again() {
 void win_move(int16_t drow16, int16_t dcol16) {
   WindowSystem& s = win_sys();
   win_select_top();
-  WindowRecord& w = s.cur;
+  WindowRecord& w = s.current_window;
   if (w.flags & (WIN_FIXED | WIN_PERMANENT)) {
     win_activate();
     return;
@@ -128,7 +128,7 @@ void win_move(int16_t drow16, int16_t dcol16) {
 void win_resize(int16_t drows16, int16_t dcols16) {
   WindowSystem& s = win_sys();
   win_select_top();
-  WindowRecord& w = s.cur;
+  WindowRecord& w = s.current_window;
   if (!win_is_view(w) || (w.flags & (WIN_FIXED | WIN_PERMANENT))) {
     win_activate();
     return;
@@ -170,11 +170,11 @@ void win_resize(int16_t drows16, int16_t dcols16) {
 void win_zoom() {
   WindowSystem& s = win_sys();
   win_select_top();
-  if (!win_is_view(s.cur)) {
+  if (!win_is_view(s.current_window)) {
     win_activate();
     return;
   }
-  const WindowRecord& w = s.cur;
+  const WindowRecord& w = s.current_window;
   const WindowRecord& vs = s.partner;
   const ScreenBounds& b = s.bounds;
   const int rows = std::min(b.bottom - b.top + 1,
@@ -185,7 +185,8 @@ void win_zoom() {
   if (w.save_height == rows && w.save_width == cols && w.id == z.id &&
       z.zoomed) {
     win_resize(int16_t(z.height - w.height), int16_t(z.width - w.width));
-    win_move(int16_t(z.row - s.cur.row), int16_t(z.col - s.cur.col));
+    win_move(int16_t(z.row - s.current_window.row),
+             int16_t(z.col - s.current_window.col));
     z.zoomed = false;
   } else {
     z = ZoomMemory{w.row, w.col, w.height, w.width, w.id, true};

@@ -75,8 +75,8 @@ TEST(WinMove, CursorKeepsItsPlaceInTheWindow) {
   open_mover(10, 30, WIN_SHADOW_RIGHT);
   win_gotoxy(2, 3);
   win_move(-4, 5);
-  EXPECT_EQ(cur_row(), 6 + 1 + 2 - 1);
-  EXPECT_EQ(cur_col(), 35 + 1 + 3 - 1);
+  EXPECT_EQ(cursor_row(), 6 + 1 + 2 - 1);
+  EXPECT_EQ(cursor_col(), 35 + 1 + 3 - 1);
 }
 
 // The output position keeps its cell in the window: the next text written

@@ -43,7 +43,7 @@ struct ZoomMemory {
 // one kept for every other page that may be used.
 struct PageState {
   WindowRecord slots[WIN_SLOTS]{};
-  WindowRecord cur{};  // working copy of the current window
+  WindowRecord current_window{};  // working copy of the current window
   // While a view window is current, its virtual screen; while a virtual
   // screen is current, its view window.
   WindowRecord partner{};
