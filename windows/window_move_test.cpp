@@ -93,20 +93,22 @@ TEST(WinMove, OutputPositionMovesWithTheWindow) {
   }
 }
 
-// The shadow is part of the picture that moves: its cells go along as they
-// are, whatever the shadow settings are by then.
-class WinMoveShadow : public ::testing::Test {
- protected:
-  void TearDown() override {
-    shadow_char = 0x20;
-    shadow_attr = 0x00;
+// The shadow settings as they were, back at the end of a case.
+struct KeptShadow {
+  const uint8_t ch = shadow_char, attr = shadow_attr;
+  ~KeptShadow() {
+    shadow_char = ch;
+    shadow_attr = attr;
   }
 };
 
-TEST_F(WinMoveShadow, MovesAsItWasDrawn) {
+// The shadow is part of the picture that moves: its cells go along as they
+// are, whatever the shadow settings are by then.
+TEST(WinMove, ShadowMovesAsItWasDrawn) {
   for (const uint16_t options :
        {uint16_t(WIN_SHADOW_RIGHT), uint16_t(WIN_SHADOW_LEFT)}) {
     SCOPED_TRACE(options);
+    const KeptShadow kept;
     const std::vector<uint8_t> want = opened_at(13, 23, options);
     start_windows();
     scribble_screen();
@@ -115,7 +117,6 @@ TEST_F(WinMoveShadow, MovesAsItWasDrawn) {
     shadow_attr = 0x4E;
     win_move(3, -7);
     EXPECT_EQ(screen_bytes(), want);
-    TearDown();
   }
 }
 
