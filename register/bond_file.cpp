@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -93,6 +94,28 @@ int read_record(RecordFile* file, int32_t position, BondRecord* record) {
   return 1;
 }
 
+// The whole record at position, if position is on a record boundary and
+// the bytes read as a record the entry dialog could have made; key (when
+// given) must then be what key_of makes of it.
+int read_checked(RecordFile* file, int32_t position, BondRecord* record,
+                 const char* key, void (*key_of)(const BondRecord&, char*)) {
+  const RegisterDescription& files = *reg().files;
+  if (position < 0 || position % files.record_size != 0) return 0;
+  BondRecord read{};
+  if (read_record(file, position, &read) != 1) return 0;
+  if (!bond_record_well_formed(read, files.serial_max)) return 0;
+  char own[INDEX_KEY_MAX + 1];
+  key_of(read, own);
+  if (std::strcmp(own, key) != 0) return 0;
+  *record = read;
+  return 1;
+}
+
+void serial_key(const BondRecord& record, char* key) {
+  std::snprintf(key, INDEX_KEY_MAX + 1, "%s", record.serial);
+  serial_upper_case(key);
+}
+
 }  // namespace
 
 RegisterOpen register_open(const RegisterDescription& files, std::string* why) {
@@ -178,6 +201,11 @@ int read_bond(int32_t position) {
   return read_record(&reg().data, position, &reg().current);
 }
 
+int read_bond_entry(const IndexEntry& entry) {
+  return read_checked(&reg().data, entry.record_pos, &reg().current, entry.key,
+                      serial_key);
+}
+
 int sync_bond_files() {
   if (!reg().index_open) return 0;
   const bool data = record_file_sync(&reg().data);
@@ -208,7 +236,7 @@ bool sort_file_is_open() { return record_file_is_open(reg().sort); }
 
 int copy_bond_to_sort_file(const IndexEntry& entry) {
   Register& r = reg();
-  if (!read_bond(entry.record_pos)) return 0;
+  if (!read_bond_entry(entry)) return 0;
   uint8_t bytes[BOND_RECORD_BYTES_MAX];
   bond_record_encode(r.current, r.files->record_size, bytes);
   return record_file_append_later(&r.sort, bytes, record_bytes()) ? 1 : -1;
@@ -218,4 +246,11 @@ int sort_file_read(int32_t position, BondRecord* record) {
   Register& r = reg();
   return read_record(&r.sort, position,
                      record != nullptr ? record : &r.current);
+}
+
+int sort_file_read_entry(const IndexEntry& entry, BondRecord* record) {
+  Register& r = reg();
+  return read_checked(&r.sort, entry.record_pos,
+                      record != nullptr ? record : &r.current, entry.key,
+                      bond_issue_date_key);
 }

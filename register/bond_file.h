@@ -59,6 +59,12 @@ int add_bond();
 // when a whole record was read; 0 when the position cannot be reached or
 // less than a record is there, and current_bond is then unchanged.
 int read_bond(int32_t position);
+// Reads the record entry points at into current_bond, if it is the bond the
+// entry names: a whole record on a record boundary of the data file, well
+// formed, with the entry's key as its serial number. 1 when it is; 0 when
+// not, and current_bond is then unchanged. A record that fails is never
+// shown, valued, copied or updated as that bond.
+int read_bond_entry(const IndexEntry& entry);
 // Writes the data file and the bond index through to the disk; called after
 // every completed change. 1 done; 0 when the data file could not be (a
 // failure of the index is a failed index write, and ends in index_fatal).
@@ -73,12 +79,15 @@ int sort_file_create();
 int sort_file_reopen();
 bool sort_file_is_open();
 // Appends the bond index entry's record to the sort data file through
-// current_bond. 1 copied; 0 when the record could not be read whole (left
-// out silently) and -1 when the sort data file could not be written.
-// Copies are written in batches, so a failed write shows at the copy that
-// wrote the batch, or as 0 from sort_file_reopen for the last one.
+// current_bond. 1 copied; 0 when the record is not the entry's bond
+// (read_bond_entry; left out silently) and -1 when the sort data file could not
+// be written. Copies are written in batches, so a failed write shows at the
+// copy that wrote the batch, or as 0 from sort_file_reopen for the last one.
 int copy_bond_to_sort_file(const IndexEntry& entry);
 // Reads the record at position of the sort data file into record (not
 // current_bond), or into current_bond when record is null. 1 when a whole
 // record was read, else 0 and the destination unchanged.
 int sort_file_read(int32_t position, BondRecord* record);
+// As read_bond_entry, for an entry of the sort index: the record's issue
+// date is the entry's key.
+int sort_file_read_entry(const IndexEntry& entry, BondRecord* record);

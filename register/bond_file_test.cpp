@@ -234,6 +234,50 @@ TEST_P(BondFiles, StoreThatCrossesTheFileSizeLimitLeavesBothFiles) {
   EXPECT_EQ(file_size(f.data), before + f.record_size);
 }
 
+// After the data file was cut short, the next bond lands where an old one
+// was: the old bond's entry now points at the new bond's record, and must
+// not show it under the old serial number.
+TEST_P(BondFiles, AnEntryIsOnlyEverReadAsItsOwnBond) {
+  const Files& f = GetParam();
+  ASSERT_EQ(open_register(*f.files), -1);
+  add_test_bond("A1", "25", "41", "1");
+  add_test_bond("B2", "50", "42", "2");
+  add_test_bond("C3", "75", "43", "3");
+  close_bond_file();
+  ASSERT_EQ(truncate(f.data, f.record_size), 0);
+  ASSERT_EQ(open_register(*f.files), -1);
+  add_test_bond("D4", "100", "44", "4");
+
+  IndexEntry e{};
+  int copied = 0, left_out = 0;
+  ASSERT_EQ(sort_file_create(), 1);
+  index_first(&bond_index());
+  while (index_next(&e, &bond_index()) == 1) {
+    set_bond("STALE", "1", "00", "1");
+    const bool own = std::string(e.key) == "A1" || std::string(e.key) == "D4";
+    EXPECT_EQ(read_bond_entry(e), own ? 1 : 0) << e.key;
+    EXPECT_STREQ(current_bond().serial, own ? e.key : "STALE");
+    const int copy = copy_bond_to_sort_file(e);
+    (copy == 1 ? copied : left_out)++;
+  }
+  EXPECT_EQ(copied, 2);
+  EXPECT_EQ(left_out, 2);  // B2 names D4's record, C3 lies past the end
+
+  // A record at the entry's place but misaligned, or not as the dialog
+  // makes them, is not read either.
+  e = IndexEntry{};
+  std::strcpy(e.key, "D4");
+  e.record_pos = f.record_size + 1;
+  EXPECT_EQ(read_bond_entry(e), 0);
+  close_bond_file();
+  std::vector<uint8_t> bytes = file_bytes(f.data);
+  bytes[size_t(f.record_size) + size_t(f.record_size - 12)] = 'x';  // face
+  write_file(f.data, bytes);
+  ASSERT_EQ(open_register(*f.files), -1);
+  e.record_pos = f.record_size;
+  EXPECT_EQ(read_bond_entry(e), 0);
+}
+
 const Files files[] = {
     {&wide, "kopra.dat", "kopra.idx", 25},
     {&narrow, "bonds.dat", "bonds.idx", 24},

@@ -1,5 +1,6 @@
 #include "register/bond_record.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/cp437.h"
@@ -53,4 +54,39 @@ void bond_record_decode(const uint8_t* in, int record_size,
                          size_t(fields[i].width - 1));
     std::memcpy(texts[i], in + fields[i].offset, len);
   }
+}
+
+void bond_issue_date_key(const BondRecord& record, char key[4]) {
+  const char* month = record.issue_month;
+  char month_char = month[0];
+  if (month[0] == '1' && month[1] >= '0' && month[1] <= '2')
+    month_char = static_cast<char>('A' + (month[1] - '0'));
+  key[0] = cp437_upper(record.issue_year[0]);
+  key[1] = cp437_upper(record.issue_year[1]);
+  key[2] = cp437_upper(month_char);
+  key[3] = 0;
+}
+
+namespace {
+
+bool digits(const char* text, size_t least, size_t most) {
+  const size_t n = std::strlen(text);
+  if (n < least || n > most) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (text[i] < '0' || text[i] > '9') return false;
+  return true;
+}
+
+}  // namespace
+
+bool bond_record_well_formed(const BondRecord& record, int serial_max) {
+  const size_t serial = std::strlen(record.serial);
+  if (serial == 0 || serial > size_t(serial_max)) return false;
+  for (size_t i = 0; i < serial; ++i)
+    if (static_cast<uint8_t>(record.serial[i]) < 0x20) return false;
+  if (!digits(record.face_value, 1, BOND_FACE_BYTES - 1)) return false;
+  if (!digits(record.issue_year, 2, 2)) return false;
+  if (!digits(record.issue_month, 1, 2)) return false;
+  const int month = std::atoi(record.issue_month);
+  return month >= 1 && month <= 12 && record.issue_month[0] != '0';
 }

@@ -38,6 +38,16 @@ constexpr int bond_serial_bytes(int record_size) {
 // nothing else changes.
 void serial_upper_case(char* serial);
 
+// The issue-date key of the sort index: the two-digit year, then the month
+// as one character ('1'..'9', 'A', 'B', 'C'), then a zero byte; so keys in
+// order are bonds oldest first.
+void bond_issue_date_key(const BondRecord& record, char key[4]);
+
+// A record as the entry dialog makes it: a serial number of 1 to
+// serial_max characters, none of them a control code; a face value of 1
+// to 5 digits; a two-digit year; a month "1" to "12".
+bool bond_record_well_formed(const BondRecord& record, int serial_max);
+
 // Writes the record_size bytes of record to out; every byte after a field's
 // zero byte is zero.
 void bond_record_encode(const BondRecord& record, int record_size,

@@ -50,8 +50,8 @@ const char* report_month_name(const char* month) {
 void report_bond_line(const ReportDescription& d, const IndexEntry& entry,
                       char key, char mode, int16_t line, ReportTotals* totals,
                       bool from_sort_file, std::FILE* text_file) {
-  const int read = from_sort_file ? sort_file_read(entry.record_pos, nullptr)
-                                  : read_bond(entry.record_pos);
+  const int read = from_sort_file ? sort_file_read_entry(entry, nullptr)
+                                  : read_bond_entry(entry);
   if (read != 1) {
     pc_stdout_write("Seek error - data file");
     return;

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "platform/cp437.h"
 #include "platform/pc_runtime.h"
 #include "register/bond_file.h"
 #include "reports/report_notice.h"
@@ -13,17 +12,6 @@ IndexFile sort_index_file;
 bool sort_index_open = false;
 
 }  // namespace
-
-void sort_issue_date_key(const BondRecord& record, char key[4]) {
-  const char* month = record.issue_month;
-  char month_char = month[0];
-  if (month[0] == '1' && month[1] >= '0' && month[1] <= '2')
-    month_char = static_cast<char>('A' + (month[1] - '0'));
-  key[0] = cp437_upper(record.issue_year[0]);
-  key[1] = cp437_upper(record.issue_year[1]);
-  key[2] = cp437_upper(month_char);
-  key[3] = 0;
-}
 
 int sort_copy_records(const RegisterDescription& files) {
   if (sort_file_create() != 1) {
@@ -56,7 +44,7 @@ int sort_build_index(const RegisterDescription& files,
   BondRecord record;
   for (int32_t position = 0; sort_file_read(position, &record) == 1;
        position += files.record_size) {
-    sort_issue_date_key(record, entry.key);
+    bond_issue_date_key(record, entry.key);
     entry.record_pos = position;
     if (index_insert(&entry, &sort_index_file) != 1)
       pc_stdout_write("Error while adding key to index file");

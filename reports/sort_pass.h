@@ -26,5 +26,3 @@ IndexFile& sort_index();
 // Closes the sort index when sort_build_index opened it.
 void sort_close_index();
 
-// The issue-date key of record: 3 characters and a zero byte.
-void sort_issue_date_key(const BondRecord& record, char key[4]);

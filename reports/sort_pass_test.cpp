@@ -44,19 +44,6 @@ struct SortPass : ReportFixture {
   }
 };
 
-TEST(SortIssueDateKey, YearThenOneMonthCharacter) {
-  const std::pair<TestBond, const char*> cases[] = {
-      {{"X", "25", "65", "7"}, "657"},  {{"X", "25", "65", "10"}, "65A"},
-      {{"X", "25", "65", "11"}, "65B"}, {{"X", "25", "65", "12"}, "65C"},
-      {{"X", "25", "41", "1"}, "411"},  {{"X", "25", "80", "9"}, "809"},
-  };
-  for (const auto& [bond, want] : cases) {
-    char key[4];
-    sort_issue_date_key(test_record(bond), key);
-    EXPECT_STREQ(key, want);
-  }
-}
-
 TEST_F(SortPass, OldestFirstAndOneMonthInDescendingSerials) {
   add({{"B2", "25", "65", "7"},
        {"JAN42", "25", "42", "1"},

@@ -12,7 +12,7 @@ namespace {
 
 // The second step of update_bond, for the entry the lookup found.
 void confirm_bond_update(const Edition& edition, const IndexEntry& found) {
-  const bool read = read_bond(found.record_pos) == 1;
+  const bool read = read_bond_entry(found) == 1;
   win_set_options(WIN_NO_CURSOR);
   shell_window_open(5, 14, 15, 45, 0x20, " Update Bond");
   if (read) {

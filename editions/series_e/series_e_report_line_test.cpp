@@ -13,6 +13,7 @@ struct LineCall {
   int32_t position;
   char mode;
   bool from_sort_file;
+  const char* key = "";
 };
 LineCall call;
 ReportTotals totals;
@@ -21,6 +22,7 @@ std::FILE* text_file;
 void write_line() {
   IndexEntry entry{};
   entry.record_pos = call.position;
+  std::strcpy(entry.key, call.key);
   report_bond_line(series_e_report, entry, '1', call.mode, 0, &totals,
                    call.from_sort_file, text_file);
 }
@@ -32,8 +34,9 @@ struct ReportLine : ReportFixture {
     totals = ReportTotals{};
     text_file = nullptr;
   }
-  void line(int32_t position, char mode, bool from_sort_file = false) {
-    call = {position, mode, from_sort_file};
+  // The line of the register's bond at position.
+  void line(int32_t position, char mode) {
+    call = {position, mode, false, position == 0 ? "Q1234567E" : "A1"};
     run(write_line, "");
   }
 };
@@ -85,11 +88,19 @@ TEST_F(ReportLine, ModeWithoutOutputStillCounts) {
   EXPECT_EQ(int(totals.face_total), 200);
 }
 
-TEST_F(ReportLine, RecordNotThereWholeIsLeftOutLikeAFailedSeek) {
+TEST_F(ReportLine, RecordNotTheEntrysBondIsLeftOutLikeAFailedSeek) {
   // The register file is 50 bytes long and holds no sort data file yet.
   const LineCall cases[] = {
-      {50, 'P', false},  {26, 'P', false}, {1 << 30, 'P', false},
-      {-25, 'P', false}, {0, 'P', true},   {25, 'P', true},
+      {50, 'P', false, "A1"},
+      {26, 'P', false, "A1"},
+      {1 << 30, 'P', false, "A1"},
+      {-25, 'P', false, "A1"},
+      {0, 'P', true, "706"},
+      {25, 'P', true, "415"},
+      // Whole records, but not the bonds their entries name.
+      {0, 'P', false, "A1"},
+      {25, 'P', false, "Q1234567E"},
+      {25, 'P', false, "a1"},
   };
   for (const LineCall& c : cases) {
     SCOPED_TRACE(testing::Message()
