@@ -41,8 +41,8 @@ bool exists_as_name(const char* name) {
 }
 
 // The data file opened and locked; an index is never made or replaced here.
-RegisterOpen open_data_file(const RegisterDescription& files, bool* created,
-                            std::string* why) {
+RegisterOpen open_data_file(const RegisterDescription& files, bool may_create,
+                            bool* created, std::string* why) {
   Register& r = reg();
   *created = false;
   bool opened = record_file_open(&r.data, files.data_file, RECORD_FILE_OPEN);
@@ -56,6 +56,11 @@ RegisterOpen open_data_file(const RegisterDescription& files, bool* created,
              ": the register is not opened, and " + files.index_file +
              " is left as it is.\n";
       return REGISTER_INDEX_WITHOUT_DATA;
+    }
+    if (!may_create) {
+      *why = "There is no register in " + current_folder() + " (no " +
+             files.data_file + ").\n";
+      return REGISTER_NONE;
     }
     opened = *created =
         record_file_open(&r.data, files.data_file, RECORD_FILE_NEW);
@@ -118,7 +123,8 @@ void serial_key(const BondRecord& record, char* key) {
 
 }  // namespace
 
-RegisterOpen register_open(const RegisterDescription& files, std::string* why) {
+RegisterOpen register_open(const RegisterDescription& files, std::string* why,
+                           bool may_create) {
   Register& r = reg();
   // Only a test that runs the program again in the same process finds a
   // register still open.
@@ -128,7 +134,7 @@ RegisterOpen register_open(const RegisterDescription& files, std::string* why) {
   // end of the program. (SIG_ERR cannot come for a valid signal.)
   std::signal(SIGXFSZ, SIG_IGN);
   bool created = false;
-  const RegisterOpen opened = open_data_file(files, &created, why);
+  const RegisterOpen opened = open_data_file(files, may_create, &created, why);
   if (opened != REGISTER_OPENED) {
     record_file_close(&r.data);
     return opened;

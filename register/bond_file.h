@@ -31,14 +31,17 @@ void open_bond_file(const RegisterDescription& files);
 
 // The same without ending the program: REGISTER_OPENED, or why not (the
 // register is then closed). The line open_bond_file would show goes to
-// why.
+// why. Without may_create, a folder that holds neither file is
+// REGISTER_NONE rather than a new register.
 enum RegisterOpen : int {
   REGISTER_OPENED = 0,
   REGISTER_CANNOT_CREATE = 1,
   REGISTER_IN_USE = 2,
   REGISTER_INDEX_WITHOUT_DATA = 3,
+  REGISTER_NONE = 4,
 };
-RegisterOpen register_open(const RegisterDescription& files, std::string* why);
+RegisterOpen register_open(const RegisterDescription& files, std::string* why,
+                           bool may_create = true);
 // Closes the data file, the sort data file when open and the bond index
 // (index_close writes it back). Does nothing when the register is not open.
 // A register left open (a test running the program again in one process) is

@@ -15,4 +15,6 @@ struct SeriesValuation {
   float percent_factor;
   bool interest_floor_zero;  // a bond worth less than it cost earned 0
   bool has_percent;          // percent earned and overall percent exist
+  // The series' letter in the Treasury's value files: 'E', or 'N' for EE.
+  char value_file_series;
 };

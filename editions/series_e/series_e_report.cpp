@@ -10,6 +10,7 @@ const SeriesValuation series_e_valuation = {
     .percent_factor = 100.0f,
     .interest_floor_zero = false,
     .has_percent = true,
+    .value_file_series = 'E',
 };
 
 const ReportDescription series_e_report = {

@@ -10,6 +10,7 @@ const SeriesValuation series_ee_valuation = {
     .percent_factor = 0.0f,
     .interest_floor_zero = true,
     .has_percent = false,
+    .value_file_series = 'N',
 };
 
 const ReportDescription series_ee_report = {
