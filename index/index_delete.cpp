@@ -18,7 +18,7 @@ namespace {
 // duplicates are allowed, so every subtree whose range takes the key is
 // tried, left to right. Returns the block's level, or -1.
 int path_to_block(int level, int32_t pos, const char* key, int32_t target) {
-  IndexFile& f = cur_file();
+  IndexFile& f = current_file();
   f.level = static_cast<short>(level);
   IndexNode* node = &node_load(level, pos);
   if (level > 0 && pos == target) return level;
@@ -62,7 +62,7 @@ struct Siblings {
 // The right sibling, or the left one when U is the last child. false when
 // there is none, or when the separator alone would overfill U.
 bool siblings_find(int used, int32_t position, Siblings* p) {
-  IndexFile& f = cur_file();
+  IndexFile& f = current_file();
   int level = f.level - 1;
   f.level = static_cast<short>(level);
   int o = f.path[level].offset;
@@ -118,7 +118,7 @@ void siblings_rotate(const Siblings& p, IndexNode& sibling, IndexNode& right) {
 }  // namespace
 
 bool separator_replace(IndexEntry x) {
-  IndexFile& f = cur_file();
+  IndexFile& f = current_file();
   int level = f.level;
   IndexNode& node = node_load(level, f.path[level].node_pos);
   int off = f.path[level].offset;
@@ -133,14 +133,14 @@ bool separator_replace(IndexEntry x) {
 short node_rebalance(int used, int32_t position) {
   Siblings p;
   if (!siblings_find(used, position, &p)) return 0;
-  IndexFile& f = cur_file();
+  IndexFile& f = current_file();
   int level = p.parent_level + 1;
   f.level = static_cast<short>(level);
   node_load(level, p.sibling_pos);
-  int sibling_slot = cur_slot();
+  int sibling_slot = current_slot();
   slot_pin(sibling_slot);
   IndexNode& under = node_load(level, position);
-  int under_slot = cur_slot();
+  int under_slot = current_slot();
   IndexNode& sibling = pinned_node(sibling_slot, p.sibling_pos);
   if (under.used + sibling.used + p.sep_len >= INDEX_AREA_BYTES &&
       sibling.used <= under.used + p.sep_len) {
@@ -178,8 +178,8 @@ namespace {
 // the same position, without a reload and a copy for each of the many
 // equal keys. false: index_next takes over from the entry reached.
 bool equal_run_in_node(IndexEntry* c, const IndexEntry& want, bool* hit) {
-  IndexFile& f = cur_file();
-  const IndexNode& node = cur_node();
+  IndexFile& f = current_file();
+  const IndexNode& node = current_node();
   const EntryTable& t = entries_of(node);
   int i = table_lower(t, f.path[f.level].offset);
   if (i == t.count || t.at[i] != f.path[f.level].offset) return false;
@@ -249,7 +249,7 @@ short index_delete(IndexEntry* entry, IndexFile* file) {
   if (find_exact(entry, file, &stepped) != 1) return 0;
   work_begin(file);
   int level = file->level;
-  IndexNode* node = &cur_node();
+  IndexNode* node = &current_node();
   const int removed_at = file->path[level].offset;
   int32_t child = entry_child(*node, removed_at);
   // Found by the descent itself, in a leaf that keeps its shape: the search
@@ -291,7 +291,7 @@ short index_delete(IndexEntry* entry, IndexFile* file) {
         entries_changed(file->root);
         --file->levels;
         block_free(child_pos, &only);
-        slot_drop(cur_slot());
+        slot_drop(current_slot());
         ++counters().root_absorbs;
       }
       break;

@@ -180,9 +180,10 @@ bool node_layout_ok(const IndexNode& node, int64_t length, EntryTable* table) {
 void block_read(int32_t position, void* buffer, int count) {
   size_t n = static_cast<size_t>(count);
   uint8_t* out = static_cast<uint8_t*>(buffer);
-  if (!bytes_take(cur_file().handle, position, n, out, [&](const uint8_t* b) {
-        if (b != out) std::memcpy(out, b, n);
-      }))
+  if (!bytes_take(current_file().handle, position, n, out,
+                  [&](const uint8_t* b) {
+                    if (b != out) std::memcpy(out, b, n);
+                  }))
     index_fatal(1, position);
 }
 
@@ -193,7 +194,7 @@ void block_write(int handle, int32_t position, const void* buffer, int count) {
 }
 
 void node_read(int32_t position, IndexNode* node, EntryTable* table) {
-  int handle = cur_file().handle;
+  int handle = current_file().handle;
   uint8_t scratch[INDEX_NODE_BYTES];
   bool whole = bytes_take(handle, position, sizeof scratch, scratch,
                           [&](const uint8_t* b) { decode_node(b, node); });

@@ -16,7 +16,7 @@ namespace {
 // at the current position would split every node up to the root. Touches
 // nothing but the cache.
 bool would_grow_root(int len) {
-  IndexFile& f = cur_file();
+  IndexFile& f = current_file();
   int start = f.level;
   bool grows = false;
   for (int level = start;; --level) {
@@ -40,8 +40,8 @@ bool would_grow_root(int len) {
 }  // namespace
 
 IndexEntry node_split(int level, const IndexEntry& e, int* new_slot) {
-  IndexFile& f = cur_file();
-  IndexNode& node = cur_node();
+  IndexFile& f = current_file();
+  IndexNode& node = current_node();
   ++counters().splits;
   int ins = f.path[level].offset;
   int m = entry_before(node.used / 2 + 4);
@@ -78,7 +78,7 @@ IndexEntry node_split(int level, const IndexEntry& e, int* new_slot) {
 }
 
 void root_grow(const IndexEntry& e, int copy_slot) {
-  IndexFile& f = cur_file();
+  IndexFile& f = current_file();
   // A ninth level has no path slot; only a replaced separator gets here,
   // insertion refuses beforehand.
   if (f.levels >= INDEX_MAX_LEVELS) index_fatal(2, 0);
@@ -100,11 +100,11 @@ void root_grow(const IndexEntry& e, int copy_slot) {
 }
 
 bool insert_at_position(IndexEntry e, const IndexEntry* search_key) {
-  IndexFile& f = cur_file();
+  IndexFile& f = current_file();
   int level = f.level;
   bool split = false;
   for (;;) {
-    IndexNode& node = cur_node();
+    IndexNode& node = current_node();
     int off = f.path[level].offset;
     int ins = off >= 0 ? off + entry_len(node, off) : 0;
     f.path[level].offset = static_cast<int16_t>(ins);

@@ -125,10 +125,10 @@ inline IndexCounters& counters() { return index_state().counts; }
 // ---- the node cache and the current node (node_pool.cpp) ----
 
 void work_begin(IndexFile* file);
-IndexFile& cur_file();
-IndexNode& cur_node();
-bool cur_is_root();
-int cur_slot();  // the current slot index of the cache
+IndexFile& current_file();
+IndexNode& current_node();
+bool current_is_root();
+int current_slot();  // the current slot index of the cache
 
 void pool_setup();
 // The slot holding that block of the current file, or -1.

@@ -54,6 +54,6 @@ using namespace index_internal;
 short index_find(IndexEntry* entry, IndexFile* file) {
   short found = tree_search(entry, file, 1);
   if (found == 1)
-    entry_copy_out(cur_node(), file->path[file->level].offset, entry);
+    entry_copy_out(current_node(), file->path[file->level].offset, entry);
   return found;
 }

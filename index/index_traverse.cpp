@@ -94,7 +94,7 @@ short index_prev(IndexEntry* entry, IndexFile* file) {
 
 short index_seek(IndexEntry* entry, IndexFile* file) {
   if (tree_search(entry, file, 1) == 1) {
-    entry_copy_out(cur_node(), file->path[file->level].offset, entry);
+    entry_copy_out(current_node(), file->path[file->level].offset, entry);
     return 1;
   }
   return index_next(entry, file) == INDEX_END ? INDEX_END : 0;

@@ -24,10 +24,10 @@ void slot_empty(NodeBuffer& b) {
 }  // namespace
 
 void work_begin(IndexFile* file) { index_state().work_file = file; }
-IndexFile& cur_file() { return *index_state().work_file; }
-IndexNode& cur_node() { return *index_state().work_node; }
-bool cur_is_root() { return index_state().work_on_root; }
-int cur_slot() { return index_state().current_slot; }
+IndexFile& current_file() { return *index_state().work_file; }
+IndexNode& current_node() { return *index_state().work_node; }
+bool current_is_root() { return index_state().work_on_root; }
+int current_slot() { return index_state().current_slot; }
 
 void pool_setup() {
   IndexState& s = index_state();
@@ -140,7 +140,7 @@ void pool_flush(int handle) {
 // names a live block would hand out a node still in use. Anything else is
 // a failed read of that block, before any of it is overwritten.
 int32_t block_alloc() {
-  IndexFile& f = cur_file();
+  IndexFile& f = current_file();
   int64_t length = file_length(f.handle);
   if (f.free_head != -1) {
     int32_t head = f.free_head;
@@ -157,7 +157,7 @@ int32_t block_alloc() {
 }
 
 void block_free(int32_t position, IndexNode* node) {
-  IndexFile& f = cur_file();
+  IndexFile& f = current_file();
   node->first_child = FREED_MARK;
   node->own_pos = f.free_head;
   node_write(f.handle, position, *node);
