@@ -250,8 +250,7 @@ short index_delete(IndexEntry* entry, IndexFile* file) {
   work_begin(file);
   int level = file->level;
   IndexNode* node = &current_node();
-  const int removed_at = file->path[level].offset;
-  int32_t child = entry_child(*node, removed_at);
+  int32_t child = entry_child(*node, file->path[level].offset);
   // Found by the descent itself, in a leaf that keeps its shape: the search
   // that re-establishes the position would come down the same path again.
   bool same_path = !stepped && child == -1;
@@ -302,9 +301,12 @@ short index_delete(IndexEntry* entry, IndexFile* file) {
     }
     break;
   }
-  if (same_path && path_cached(*file, file->level))
-    step_back(removed_at);  // the last entry before the key, as it would
-  else
+  if (same_path && path_cached(*file, file->level)) {
+    // The search would come down the same path to this leaf and end there.
+    NodeScan scan;
+    descent_offset(entry->key, &scan);
+  } else {
     tree_search(entry, file, 0);
+  }
   return 1;
 }

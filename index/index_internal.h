@@ -220,6 +220,10 @@ NodeScan node_scan(const char* key);
 
 // ---- descent and insertion (index_search.cpp, index_insert.cpp) ----
 
+// One level of the descent, on the current node: the offset the descent
+// leaves there for key (stored as the level's), and the node's scan. With
+// duplicates an equal key is passed on its left, at the last entry before it.
+int descent_offset(const char* key, NodeScan* scan);
 short tree_search(const IndexEntry* entry, IndexFile* file, int exact);
 // Inserts e at the current position (current level and node); searches
 // again for search_key after any split. Returns whether a node split.
