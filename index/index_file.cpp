@@ -151,8 +151,9 @@ bool node_layout_ok(const IndexNode& node, int64_t length, EntryTable* table) {
   const uint8_t* area = node.entries;
   int used = node.used;
   int count = 0;
-  int len = 0;  // of the entry before
-  for (int off = 0; off < used; ++count, off += len) {
+  int len = 0;      // of the entry before
+  int before = -1;  // where the entry before starts
+  for (int off = 0; off < used; ++count, before = off, off += len) {
     if (used - off < ENTRY_EXTRA) return false;
     int room = used - off - 8;
     if (room > INDEX_KEY_MAX + 1) room = INDEX_KEY_MAX + 1;
@@ -167,6 +168,12 @@ bool node_layout_ok(const IndexNode& node, int64_t length, EntryTable* table) {
       asm("" : "+r"(len));
     }
     if (!child_link_ok(le_get32(area + off), length)) return false;
+    // Out of order, the keys would answer a search by halving otherwise
+    // than one that steps through them from the front.
+    if (before >= 0 &&
+        key_compare(reinterpret_cast<const char*>(area + before + 8),
+                    reinterpret_cast<const char*>(area + off + 8)) > 0)
+      return false;
     // Every entry takes 9 bytes at least, so count stays within the table.
     if (table != nullptr) table->at[count] = static_cast<int16_t>(off);
   }

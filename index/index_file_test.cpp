@@ -194,6 +194,8 @@ Bytes two_levels() {
   return build_index(root, {leaf_a, leaf_b}, 2);
 }
 
+void PrintTo(const BrokenFile& c, std::ostream* os) { *os << c.name; }
+
 class IndexBrokenFile : public testing::TestWithParam<BrokenFile> {};
 
 TEST_P(IndexBrokenFile, EndsWithTheReadErrorOfTheBlock) {
@@ -257,6 +259,29 @@ INSTANTIATE_TEST_SUITE_P(
                      return build_index(Node{0, block_pos(0), {}}, {leaf}, 2);
                    },
                    1, 1030},
+        BrokenFile{"keys_out_of_order_in_the_root",
+                   [] {
+                     return build_index(
+                         Node{0, -1, {{-1, 1, "B"}, {-1, 2, "A"}}}, {}, 1);
+                   },
+                   1, 0},
+        BrokenFile{"keys_out_of_order_in_a_leaf",
+                   [] {
+                     Bytes b = two_levels();
+                     b[2054 + 10 + 8] = 'F';  // D E becomes F E
+                     return b;
+                   },
+                   1, 2054},
+        BrokenFile{
+            "keys_out_of_order_in_an_interior_node",
+            [] {
+              Node leaf{0, -1, {{-1, 1, "A"}}};
+              Node mid{0,
+                       block_pos(0),
+                       {{block_pos(0), 2, "M"}, {block_pos(0), 3, "C"}}};
+              return build_index(Node{0, block_pos(1), {}}, {leaf, mid}, 3);
+            },
+            1, 2054},
         BrokenFile{"child_past_the_end",
                    [] {
                      Bytes b = two_levels();

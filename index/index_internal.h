@@ -48,7 +48,8 @@ void header_write(const IndexFile& file);
 // A child link that may be followed: -1 or a whole block inside the file.
 bool child_link_ok(int32_t child, int64_t length);
 // Structural check of a node read from disk (bytes used, entry layout,
-// key lengths, child links); fills table, when given, on the way.
+// key lengths, child links, keys in order); fills table, when given, on the
+// way.
 bool node_layout_ok(const IndexNode& node, int64_t length,
                     EntryTable* table = nullptr);
 
