@@ -328,9 +328,14 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(p.param.name);
     });
 
-// A free list whose head or link names a block in the tree. Inserting
-// into the first leaf splits it again and again; the allocation that would
-// take the live block fails as a read of it, and that block is not touched.
+// A free list whose head or link names a block in the tree, or a place
+// that is no block. Inserting into the first leaf splits it again and again;
+// the allocation that would take such a block fails as a read of it, and
+// that block is not touched.
+
+// A place inside the last leaf's unused bytes that reads as a freed block.
+constexpr int32_t MISALIGNED = block_pos(1) + 500;
+
 struct BadFreeList {
   const char* name;
   int32_t head;
@@ -352,6 +357,8 @@ TEST_P(IndexBadFreeList, TakingALiveBlockIsAFailedRead) {
   Bytes b = build_index(Node{0, block_pos(0), {{block_pos(1), 3, "C"}}},
                         {first, last, spare}, 2, c.head);
   put32(b, block_pos(2), c.link);
+  put32(b, MISALIGNED, -1);
+  put32(b, MISALIGNED + 6, -2);
   std::string path = scratch();
   write_bytes(path, b);
   std::string out = fatal_output([&] {
@@ -387,7 +394,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadFreeList{"link_back_to_itself", block_pos(2), block_pos(2),
                     block_pos(2), BadFreeList::NEITHER},
         BadFreeList{"head_inside_the_header", 1000, -1, 1000,
-                    BadFreeList::FILE}),
+                    BadFreeList::FILE},
+        // Marked free, but a node there would lie across two blocks.
+        BadFreeList{"head_between_blocks", MISALIGNED, -1, MISALIGNED,
+                    BadFreeList::FILE},
+        BadFreeList{"link_between_blocks", block_pos(2), MISALIGNED, MISALIGNED,
+                    BadFreeList::NEITHER}),
     [](const testing::TestParamInfo<BadFreeList>& p) {
       return std::string(p.param.name);
     });

@@ -137,14 +137,18 @@ void pool_flush(int handle) {
 }
 
 // A block taken from the free list must be marked free: a head or link that
-// names a live block would hand out a node still in use. Anything else is
-// a failed read of that block, before any of it is overwritten.
+// names a live block would hand out a node still in use. It must also be
+// one of the file's blocks (1030 + 1024 n): a node written between two
+// would spoil both. Anything else is a failed read of that block, before any
+// of it is overwritten.
 int32_t block_alloc() {
   IndexFile& f = current_file();
   int64_t length = file_length(f.handle);
   if (f.free_head != -1) {
     int32_t head = f.free_head;
-    if (!child_link_ok(head, length)) index_fatal(1, head);
+    if (!child_link_ok(head, length) ||
+        (head - INDEX_HEADER_BYTES) % INDEX_NODE_BYTES != 0)
+      index_fatal(1, head);
     uint8_t link[10];  // own position (the link), bytes used, first child
     block_read(head, link, sizeof link);
     if (le_get32(link + 6) != FREED_MARK) index_fatal(1, head);
