@@ -443,6 +443,37 @@ TEST(IndexFatal, ReadingAFileEmptiedUnderTheHandleFails) {
   }
 }
 
+// Cut at a page boundary, a block that reaches across it keeps every byte
+// it uses (they lie before the cut) and loses the last few of its entry
+// area. Copying it touches the page past the end: a read that is not
+// whole, even though what was copied would pass every check.
+TEST(IndexFatal, ABlockCutShortAtAPageBoundaryIsAFailedRead) {
+  const long page = sysconf(_SC_PAGESIZE);
+  ASSERT_GT(page, INDEX_HEADER_BYTES);
+  const int across =
+      static_cast<int>((page - INDEX_HEADER_BYTES) / INDEX_NODE_BYTES);
+  ASSERT_GT(block_pos(across + 1), page) << "block " << across;
+  auto key = [](int i) { return key_of("L", i, 3); };
+  Node root{0, block_pos(0), {}};
+  std::vector<Node> leaves;
+  for (int i = 0; i <= across; ++i) {
+    if (i > 0) root.entries.push_back({block_pos(i), 0, key(2 * i)});
+    leaves.push_back(Node{0, -1, {{-1, i, key(2 * i + 1)}}});
+  }
+  std::string path = scratch();
+  write_bytes(path, build_index(root, leaves, 2));
+  std::string out = fatal_output([&] {
+    IndexFile f;
+    index_open(path.c_str(), &f, 1);
+    if (truncate(path.c_str(), page) != 0) _exit(3);
+    IndexEntry e = entry(key(2 * across + 1));
+    if (index_find(&e, &f) == 1) std::printf("found %d\n", e.record_pos);
+    std::fflush(stdout);
+  });
+  EXPECT_EQ(out, fatal_line(1, block_pos(across)));
+  std::remove(path.c_str());
+}
+
 // The handler that catches a file cut short under the library leaves every
 // other SIGBUS to end the run.
 TEST(IndexFatal, AFaultOutsideTheIndexFilesStillEndsTheRun) {
