@@ -518,6 +518,56 @@ TEST(IndexFormat, AFileGrownFarPastItsFirstMappingReadsBack) {
   std::remove(path.c_str());
 }
 
+// The length a handle knows decides which links it may follow and where
+// it appends. Another handle on the same file that has grown it, also one
+// that created the file again, must not leave it behind.
+TEST(IndexFormat, EveryHandleOnAFileKnowsTheLengthTheOthersGaveIt) {
+  for (bool before : {false, true}) {
+    SCOPED_TRACE(before ? "open before the file was created again"
+                        : "opened after");
+    std::string path = scratch();
+    IndexFile old, writer, reader;
+    if (before) {
+      index_create(path.c_str(), &old, 1);
+      fill(&old, 600);
+      index_close(&old);
+      index_open(path.c_str(), &reader, 1);
+    }
+    index_create(path.c_str(), &writer, 1);
+    for (int i = 0; i < 300; ++i) {
+      IndexEntry e = entry(key_of("W", i * 2, 80), i);
+      ASSERT_EQ(index_insert(&e, &writer), 1);
+    }
+    index_flush(&writer);
+    if (!before) index_open(path.c_str(), &reader, 1);
+    ASSERT_EQ(reader.levels, before ? 2 : 3);
+    // Splits below the reader's interior nodes: they now link to blocks
+    // past the length the file had when the reader opened it.
+    for (int i = 0; i < 300; ++i) {
+      IndexEntry e = entry(key_of("W", i * 2 + 1, 80), i);
+      ASSERT_EQ(index_insert(&e, &writer), 1);
+    }
+    index_flush(&writer);
+    EXPECT_EQ(index_internal::file_length(reader.handle),
+              index_internal::file_length(writer.handle));
+    if (!before) {
+      // Its root is older than the writer's, but every block it reaches
+      // is a sound one of the file: nothing fails.
+      index_set_fatal_exit([](const char*) { throw 1; });
+      std::vector<Pair> seen;
+      EXPECT_NO_THROW(seen = walk(&reader));
+      index_set_fatal_exit(nullptr);
+      EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+      EXPECT_GT(seen.size(), 300u);
+    }
+    index_close(&reader);
+    index_close(&writer);
+    std::string why;
+    EXPECT_TRUE(index_check(path.c_str(), &why)) << why;
+    std::remove(path.c_str());
+  }
+}
+
 TEST(IndexFatal, MissingFileCannotBeOpened) {
   std::string out = fatal_output([] {
     IndexFile f;

@@ -59,7 +59,7 @@ bool node_layout_ok(const IndexNode& node, int64_t length,
 // just created is empty, and so from now on is every other view of it.
 bool view_open(int handle, bool created);
 bool view_close(int handle);  // false: the mapping would not go
-// The file's length as this process made it.
+// The file's length as this process made it, through any of its handles.
 int64_t file_length(int handle);
 void view_written(int handle, int64_t end);
 // count bytes at position straight from the mapping, or nullptr when they
@@ -89,6 +89,7 @@ struct IndexCounters {
 
 struct FileView {
   bool open = false;
+  bool shared = false;  // another view of the same file is open
   int64_t length = 0;
   const uint8_t* map = nullptr;  // read-only, shared
   size_t mapped = 0;
