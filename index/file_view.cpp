@@ -134,7 +134,7 @@ void shared_update(uint64_t device, uint64_t inode) {
 
 }  // namespace
 
-bool view_open(int handle, bool created) {
+bool view_open(int handle, bool created, const char* name) {
   struct stat st;
   if (handle < 0 || fstat(handle, &st) != 0) return false;
   handler_install();
@@ -148,6 +148,7 @@ bool view_open(int handle, bool created) {
   v.length = created ? 0 : st.st_size;
   v.device = st.st_dev;
   v.inode = st.st_ino;
+  v.name = name;
   for (FileView& other : all)
     if (&other != &v && of_file(other, v.device, v.inode)) {
       if (created)
@@ -173,6 +174,11 @@ bool view_close(int handle) {
 // After a fatal error was caught: what cannot be unmapped is left behind.
 void views_release() {
   for (FileView& v : index_state().views) (void)unmap(v);
+}
+
+const char* view_name(int handle) {
+  FileView* v = view(handle);
+  return v == nullptr || !v->open ? nullptr : v->name.c_str();
 }
 
 int64_t file_length(int handle) {

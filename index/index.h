@@ -85,9 +85,10 @@ short index_seek(IndexEntry* entry, IndexFile* file);
 short index_find_exact(IndexEntry* entry, IndexFile* file);
 short index_delete(IndexEntry* entry, IndexFile* file);
 
-// Ends the program: "\n  <message> - Record Number <position>\n" on standard
-// output and exit status 1. Codes: 0 cannot open/close, 1 read, 2 write.
-// Nothing is flushed first.
+// Ends the program: "\n  <message> <file> - Record Number <position>\n" on
+// standard output and exit status 1, the file being the one last worked on
+// (the library's own failures name the file they are about). Codes: 0
+// cannot open/close, 1 read, 2 write. Nothing is flushed first.
 [[noreturn]] void index_fatal(int code, long position);
 
 // Replaces how index_fatal ends the program: fn receives the formatted line

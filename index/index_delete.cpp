@@ -44,7 +44,7 @@ int path_to_block(int level, int32_t pos, const char* key, int32_t target) {
 
 // The same block twice within one rebalance means links that cross.
 void distinct_or_broken(int32_t a, int32_t b, int32_t parent) {
-  if (a == b) index_fatal(1, parent);
+  if (a == b) index_fail(1, parent);
 }
 
 // An underfull node U, the sibling it is rebalanced with and the parent
@@ -270,7 +270,7 @@ short index_delete(IndexEntry* entry, IndexFile* file) {
     file->level = static_cast<short>(interior);
     if (separator_replace(succ)) {
       level = path_to_block(0, 0, succ.key, leaf_pos);
-      if (level < 0) index_fatal(1, leaf_pos);
+      if (level < 0) index_fail(1, leaf_pos);
     }
     file->level = static_cast<short>(level);
     file->path[level].offset = 0;

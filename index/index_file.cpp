@@ -38,6 +38,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "index/index.h"
@@ -46,6 +47,22 @@
 
 namespace index_internal {
 namespace {
+
+// The fatal line, naming the file when its name is known.
+[[noreturn]] void fatal_end(int code, long position, const char* name) {
+  static const char* const messages[] = {"ERROR - CANNOT OPEN/CLOSE FILE",
+                                         "ERROR WHILE READING FILE",
+                                         "ERROR WHILE WRITING FILE"};
+  std::string message = code >= 0 && code <= 2 ? messages[code] : "ERROR";
+  if (name != nullptr) message = message + " " + name;
+  std::string line =
+      "\n  " + message + " - Record Number " + std::to_string(position) + "\n";
+  if (index_state().fatal_exit != nullptr)
+    index_state().fatal_exit(line.c_str());
+  std::fputs(line.c_str(), stdout);
+  std::fflush(stdout);
+  std::exit(1);
+}
 
 // All of count bytes at position, or false. A short transfer goes on with
 // the rest; a read that meets the end of the file fails.
@@ -110,10 +127,10 @@ void header_read(IndexFile* file) {
                             file->levels = le_get16(b + INDEX_NODE_BYTES + 4);
                           });
   entries_changed(file->root);
-  if (!whole) index_fatal(1, 0);
+  if (!whole) index_fail(1, 0);
   if (file->levels < 1 || file->levels > INDEX_MAX_LEVELS ||
       !node_layout_ok(file->root, file_length(file->handle)))
-    index_fatal(1, 0);
+    index_fail(1, 0);
 }
 
 // A descriptor that the handle's short cannot hold is refused, not cut.
@@ -122,10 +139,10 @@ int open_handle(const char* name, int flags, bool created) {
   do {
     fd = open(name, flags, 0666);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) index_fatal(0, 0);
-  if (fd > SHRT_MAX || !view_open(fd, created)) {
+  if (fd < 0) fatal_end(0, 0, name);
+  if (fd > SHRT_MAX || !view_open(fd, created, name)) {
     close(fd);
-    index_fatal(0, 0);
+    fatal_end(0, 0, name);
   }
   return fd;
 }
@@ -138,6 +155,14 @@ void file_ready(IndexFile* file, short duplicates) {
 }
 
 }  // namespace
+
+void index_fail(int code, long position) {
+  index_fail_on(current_file().handle, code, position);
+}
+
+void index_fail_on(int handle, int code, long position) {
+  fatal_end(code, position, view_name(handle));
+}
 
 bool child_link_ok(int32_t child, int64_t length) {
   return child == -1 || (child >= INDEX_HEADER_BYTES &&
@@ -191,13 +216,13 @@ void block_read(int32_t position, void* buffer, int count) {
                   [&](const uint8_t* b) {
                     if (b != out) std::memcpy(out, b, n);
                   }))
-    index_fatal(1, position);
+    index_fail(1, position);
 }
 
 void block_write(int handle, int32_t position, const void* buffer, int count) {
   if (!bytes_put(handle, position, static_cast<const uint8_t*>(buffer),
                  static_cast<size_t>(count)))
-    index_fatal(2, position);
+    index_fail_on(handle, 2, position);
 }
 
 void node_read(int32_t position, IndexNode* node, EntryTable* table) {
@@ -208,18 +233,19 @@ void node_read(int32_t position, IndexNode* node, EntryTable* table) {
   // A live block names itself; anything else would be written back elsewhere.
   if (!whole || node->own_pos != position) {
     node->own_pos = -1;
-    index_fatal(1, position);
+    index_fail(1, position);
   }
   if (!node_layout_ok(*node, file_length(handle), table)) {
     node->own_pos = -1;
-    index_fatal(1, position);
+    index_fail(1, position);
   }
 }
 
 void node_write(int handle, int32_t position, const IndexNode& node) {
   uint8_t b[INDEX_NODE_BYTES];
   encode_node(node, b);
-  if (!bytes_put(handle, position, b, sizeof b)) index_fatal(2, position);
+  if (!bytes_put(handle, position, b, sizeof b))
+    index_fail_on(handle, 2, position);
 }
 
 void header_write(const IndexFile& file) {
@@ -227,7 +253,7 @@ void header_write(const IndexFile& file) {
   encode_node(file.root, b);
   le_put32(b + INDEX_NODE_BYTES, file.free_head);
   le_put16(b + INDEX_NODE_BYTES + 4, file.levels);
-  if (!bytes_put(file.handle, 0, b, sizeof b)) index_fatal(2, 0);
+  if (!bytes_put(file.handle, 0, b, sizeof b)) index_fail_on(file.handle, 2, 0);
 }
 
 }  // namespace index_internal
@@ -239,17 +265,8 @@ void index_set_fatal_exit(void (*fn)(const char* line)) {
 }
 
 void index_fatal(int code, long position) {
-  static const char* const messages[] = {"ERROR - CANNOT OPEN/CLOSE FILE",
-                                         "ERROR WHILE READING FILE",
-                                         "ERROR WHILE WRITING FILE"};
-  const char* message = code >= 0 && code <= 2 ? messages[code] : "ERROR";
-  char line[96];
-  std::snprintf(line, sizeof line, "\n  %s - Record Number %ld\n", message,
-                position);
-  if (index_state().fatal_exit != nullptr) index_state().fatal_exit(line);
-  std::fputs(line, stdout);
-  std::fflush(stdout);
-  std::exit(1);
+  const IndexFile* f = index_state().work_file;
+  fatal_end(code, position, f == nullptr ? nullptr : view_name(f->handle));
 }
 
 short index_open(const char* name, IndexFile* file, short duplicates) {
@@ -292,8 +309,10 @@ short index_close(IndexFile* file) {
   index_flush(file);
   pool_forget(file->handle);
   int handle = file->handle;
+  std::string name = view_name(handle) ? view_name(handle) : "";
   bool unmapped = view_close(handle);
   // Linux releases the descriptor even when close is interrupted: no retry.
-  if ((close(handle) != 0 && errno != EINTR) || !unmapped) index_fatal(2, 0);
+  if ((close(handle) != 0 && errno != EINTR) || !unmapped)
+    fatal_end(2, 0, name.c_str());
   return 1;
 }

@@ -177,7 +177,7 @@ TEST(IndexFormat, FatalLineGoesToTheHook) {
   IndexFile f;
   EXPECT_THROW(index_open("/nonexistent-folder/x.idx", &f, 1), int);
   index_set_fatal_exit(nullptr);
-  EXPECT_EQ(seen, fatal_line(0, 0));
+  EXPECT_EQ(seen, fatal_line(0, 0, "/nonexistent-folder/x.idx"));
 }
 
 struct BrokenFile {
@@ -209,7 +209,7 @@ TEST_P(IndexBrokenFile, EndsWithTheReadErrorOfTheBlock) {
     IndexEntry e = entry("B");
     index_delete(&e, &f);
   });
-  EXPECT_EQ(out, fatal_line(GetParam().code, GetParam().pos));
+  EXPECT_EQ(out, fatal_line(GetParam().code, GetParam().pos, path));
   std::remove(path.c_str());
 }
 
@@ -369,7 +369,7 @@ TEST_P(IndexBadFreeList, TakingALiveBlockIsAFailedRead) {
       index_insert(&e, &f);
     }
   });
-  EXPECT_EQ(out, fatal_line(1, c.pos));
+  EXPECT_EQ(out, fatal_line(1, c.pos, path));
   Bytes after = read_bytes(path);
   if (c.kept == BadFreeList::FILE) {
     EXPECT_EQ(after, b);
@@ -438,7 +438,7 @@ TEST(IndexFatal, ReadingAFileEmptiedUnderTheHandleFails) {
       IndexEntry e = entry(key_of("K", 299, 12));
       index_find(&e, &a);
     });
-    EXPECT_EQ(out, fatal_line(1, root.entries.back().child));
+    EXPECT_EQ(out, fatal_line(1, root.entries.back().child, path));
     std::remove(path.c_str());
   }
 }
@@ -470,7 +470,7 @@ TEST(IndexFatal, ABlockCutShortAtAPageBoundaryIsAFailedRead) {
     if (index_find(&e, &f) == 1) std::printf("found %d\n", e.record_pos);
     std::fflush(stdout);
   });
-  EXPECT_EQ(out, fatal_line(1, block_pos(across)));
+  EXPECT_EQ(out, fatal_line(1, block_pos(across), path));
   std::remove(path.c_str());
 }
 
@@ -573,12 +573,12 @@ TEST(IndexFatal, MissingFileCannotBeOpened) {
     IndexFile f;
     index_open("/nonexistent-folder/x.idx", &f, 1);
   });
-  EXPECT_EQ(out, fatal_line(0, 0));
+  EXPECT_EQ(out, fatal_line(0, 0, "/nonexistent-folder/x.idx"));
   out = fatal_output([] {
     IndexFile f;
     index_create("/nonexistent-folder/x.idx", &f, 1);
   });
-  EXPECT_EQ(out, fatal_line(0, 0));
+  EXPECT_EQ(out, fatal_line(0, 0, "/nonexistent-folder/x.idx"));
 }
 
 TEST(IndexFatal, FailedWriteOfTheHeader) {
@@ -587,7 +587,7 @@ TEST(IndexFatal, FailedWriteOfTheHeader) {
     IndexFile f;
     index_create("/dev/full", &f, 1);
   });
-  EXPECT_EQ(out, fatal_line(2, 0));
+  EXPECT_EQ(out, fatal_line(2, 0, "/dev/full"));
 }
 
 // The handle is a short: a descriptor above its range is refused (and
@@ -611,8 +611,38 @@ TEST(IndexFatal, ADescriptorTheHandleCannotHoldIsRefused) {
     IndexFile f;
     index_create(path.c_str(), &f, 1);
   });
-  EXPECT_EQ(out, fatal_line(0, 0));
+  EXPECT_EQ(out, fatal_line(0, 0, path));
   std::remove(path.c_str());
+}
+
+// Files share the cache: a block of one may be written back during an
+// operation on another. The line names the file the write was for.
+TEST(IndexFatal, AFailedWriteBackNamesTheFileItWasFor) {
+  std::string pa = scratch("a"), pb = scratch("b");
+  IndexFile a, b;
+  index_create(pa.c_str(), &a, 1);
+  fill(&a, 600);
+  index_close(&a);
+  index_create(pb.c_str(), &b, 1);
+  fill(&b, 600);
+  index_close(&b);
+  int32_t leaf_b = node_at(read_bytes(pb), 0).first_child;
+  std::string out = fatal_output([&] {
+    index_open(pb.c_str(), &b, 1);  // its leftmost leaf into the cache
+    IndexEntry e = entry("A", 1);
+    index_insert(&e, &b);  // which now must be written back
+    int ro = open(pb.c_str(), O_RDONLY);
+    if (ro < 0 || dup2(ro, b.handle) < 0) _exit(3);
+    index_open(pa.c_str(), &a, 1);
+    Node root = node_at(read_bytes(pa), 0);
+    for (const Ent& sep : root.entries) {
+      IndexEntry k = entry(sep.key);
+      index_find(&k, &a);
+    }
+  });
+  EXPECT_EQ(out, fatal_line(2, leaf_b, pb));
+  std::remove(pa.c_str());
+  std::remove(pb.c_str());
 }
 
 TEST(IndexFatal, NothingIsFlushedOnTheWayOut) {

@@ -81,7 +81,7 @@ void root_grow(const IndexEntry& e, int copy_slot) {
   IndexFile& f = current_file();
   // A ninth level has no path slot; only a replaced separator gets here,
   // insertion refuses beforehand.
-  if (f.levels >= INDEX_MAX_LEVELS) index_fatal(2, 0);
+  if (f.levels >= INDEX_MAX_LEVELS) index_fail(2, 0);
   ++counters().root_grows;
   for (int i = INDEX_MAX_LEVELS - 1; i > 0; --i) f.path[i] = f.path[i - 1];
   IndexNode& copy = slot_node(copy_slot);

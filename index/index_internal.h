@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "index/index.h"
@@ -37,7 +38,12 @@ struct EntryTable {
 
 // ---- block transfers and the checks of what is read (index_file.cpp) ----
 
-// Raw transfers at a position; failures end in index_fatal 1 (read) or 2.
+// A failed operation on the current file, or on the file open on handle:
+// ends the program with index_fatal's line, naming that file.
+[[noreturn]] void index_fail(int code, long position);
+[[noreturn]] void index_fail_on(int handle, int code, long position);
+
+// Raw transfers at a position; failures end in index_fail 1 (read) or 2.
 void block_read(int32_t position, void* buffer, int count);
 void block_write(int handle, int32_t position, const void* buffer, int count);
 // Node blocks, encoded field by field. node_read checks the block as outside
@@ -55,9 +61,12 @@ bool node_layout_ok(const IndexNode& node, int64_t length,
 
 // ---- what is known of each open file (file_view.cpp) ----
 
-// Records the file open on handle (fstat fails: false) and maps it. A file
-// just created is empty, and so from now on is every other view of it.
-bool view_open(int handle, bool created);
+// Records the file open on handle under name (fstat fails: false) and maps
+// it. A file just created is empty, and so from now on is every other view
+// of it.
+bool view_open(int handle, bool created, const char* name);
+// The name the file open on handle was opened by; nullptr when none is.
+const char* view_name(int handle);
 bool view_close(int handle);  // false: the mapping would not go
 // The file's length as this process made it, through any of its handles.
 int64_t file_length(int handle);
@@ -95,6 +104,7 @@ struct FileView {
   size_t mapped = 0;
   bool map_failed = false;  // read beyond mapped from the file
   uint64_t device = 0, inode = 0;
+  std::string name;  // as the file was opened by
 };
 
 // Everything the library keeps between calls, in one record so that a

@@ -71,7 +71,7 @@ void entries_changed(const IndexNode& node) {
 
 void node_broken(const IndexNode& node) {
   bool root = &node == &current_file().root;
-  index_fatal(1, root ? 0 : node.own_pos);
+  index_fail(1, root ? 0 : node.own_pos);
 }
 
 int entry_len(const IndexNode& node, int offset) {

@@ -60,8 +60,8 @@ IndexNode& node_load(int level, int32_t position) {
   }
   // Deeper than the path can hold: the link that led here is broken.
   if (level >= INDEX_MAX_LEVELS)
-    index_fatal(1, f.path[INDEX_MAX_LEVELS - 1].node_pos);
-  if (position < INDEX_HEADER_BYTES) index_fatal(1, position);
+    index_fail(1, f.path[INDEX_MAX_LEVELS - 1].node_pos);
+  if (position < INDEX_HEADER_BYTES) index_fail(1, position);
   int hit = slot_holding(position);
   if (hit < 0) {
     // The block comes in from memory while the slot's old node is written.
@@ -148,15 +148,15 @@ int32_t block_alloc() {
     int32_t head = f.free_head;
     if (!child_link_ok(head, length) ||
         (head - INDEX_HEADER_BYTES) % INDEX_NODE_BYTES != 0)
-      index_fatal(1, head);
+      index_fail(1, head);
     uint8_t link[10];  // own position (the link), bytes used, first child
     block_read(head, link, sizeof link);
-    if (le_get32(link + 6) != FREED_MARK) index_fatal(1, head);
+    if (le_get32(link + 6) != FREED_MARK) index_fail(1, head);
     f.free_head = le_get32(link);
     f.root_dirty = 1;
     return head;
   }
-  if (length > INT32_MAX - INDEX_NODE_BYTES) index_fatal(2, 0);
+  if (length > INT32_MAX - INDEX_NODE_BYTES) index_fail(2, 0);
   return static_cast<int32_t>(length);
 }
 
