@@ -195,6 +195,13 @@ void view_written(int handle, int64_t end) {
     if (of_file(other, v->device, v->inode)) other.length = end;
 }
 
+void view_cut(int handle, int64_t length) {
+  FileView* v = view(handle);
+  if (v == nullptr) return;
+  for (FileView& other : index_state().views)
+    if (of_file(other, v->device, v->inode)) other.length = length;
+}
+
 const uint8_t* view_bytes(int handle, int64_t position, size_t count) {
   FileView* v = view_within(handle, position, count);
   if (v == nullptr) return nullptr;

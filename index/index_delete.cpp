@@ -240,73 +240,77 @@ bool path_cached(const IndexFile& f, int level) {
 }  // namespace
 
 short index_find_exact(IndexEntry* entry, IndexFile* file) {
-  bool stepped;
-  return find_exact(entry, file, &stepped);
+  return guarded(file, [&]() -> short {
+    bool stepped;
+    return find_exact(entry, file, &stepped);
+  });
 }
 
 short index_delete(IndexEntry* entry, IndexFile* file) {
-  bool stepped;
-  if (find_exact(entry, file, &stepped) != 1) return 0;
-  work_begin(file);
-  int level = file->level;
-  IndexNode* node = &current_node();
-  int32_t child = entry_child(*node, file->path[level].offset);
-  // Found by the descent itself, in a leaf that keeps its shape: the search
-  // that re-establishes the position would come down the same path again.
-  bool same_path = !stepped && child == -1;
-  if (child != -1) {
-    // An interior entry: its successor takes its place.
-    int interior = level;
-    while (child != -1) {
-      file->level = static_cast<short>(++level);
-      node = &node_load(level, child);
-      file->path[level].offset = -1;
-      child = node->first_child;
+  return guarded(file, [&]() -> short {
+    bool stepped;
+    if (find_exact(entry, file, &stepped) != 1) return 0;
+    work_begin(file);
+    int level = file->level;
+    IndexNode* node = &current_node();
+    int32_t child = entry_child(*node, file->path[level].offset);
+    // Found by the descent itself, in a leaf that keeps its shape: the search
+    // that re-establishes the position would come down the same path again.
+    bool same_path = !stepped && child == -1;
+    if (child != -1) {
+      // An interior entry: its successor takes its place.
+      int interior = level;
+      while (child != -1) {
+        file->level = static_cast<short>(++level);
+        node = &node_load(level, child);
+        file->path[level].offset = -1;
+        child = node->first_child;
+      }
+      file->path[level].offset = 0;
+      IndexEntry succ;
+      entry_copy_out(*node, 0, &succ);
+      int32_t leaf_pos = node->own_pos;
+      file->level = static_cast<short>(interior);
+      if (separator_replace(succ)) {
+        level = path_to_block(0, 0, succ.key, leaf_pos);
+        if (level < 0) index_fail(1, leaf_pos);
+      }
+      file->level = static_cast<short>(level);
+      file->path[level].offset = 0;
     }
-    file->path[level].offset = 0;
-    IndexEntry succ;
-    entry_copy_out(*node, 0, &succ);
-    int32_t leaf_pos = node->own_pos;
-    file->level = static_cast<short>(interior);
-    if (separator_replace(succ)) {
-      level = path_to_block(0, 0, succ.key, leaf_pos);
-      if (level < 0) index_fail(1, leaf_pos);
-    }
-    file->level = static_cast<short>(level);
-    file->path[level].offset = 0;
-  }
-  for (;;) {
-    level = file->level;
-    IndexNode& n = node_load(level, file->path[level].node_pos);
-    entry_remove(n, file->path[level].offset);
-    node_mark_dirty();
-    if (level == 0) {
-      if (n.used == 0 && n.first_child != -1) {
-        // The emptied root takes its only child's place.
-        int32_t child_pos = n.first_child;
-        file->level = 1;
-        IndexNode& only = node_load(1, child_pos);
-        file->root = only;
-        entries_changed(file->root);
-        --file->levels;
-        block_free(child_pos, &only);
-        slot_drop(current_slot());
-        ++counters().root_absorbs;
+    for (;;) {
+      level = file->level;
+      IndexNode& n = node_load(level, file->path[level].node_pos);
+      entry_remove(n, file->path[level].offset);
+      node_mark_dirty();
+      if (level == 0) {
+        if (n.used == 0 && n.first_child != -1) {
+          // The emptied root takes its only child's place.
+          int32_t child_pos = n.first_child;
+          file->level = 1;
+          IndexNode& only = node_load(1, child_pos);
+          file->root = only;
+          entries_changed(file->root);
+          --file->levels;
+          block_free(child_pos, &only);
+          slot_drop(current_slot());
+          ++counters().root_absorbs;
+        }
+        break;
+      }
+      if (n.used < UNDERFLOW_BYTES) {
+        same_path = false;
+        if (node_rebalance(n.used, n.own_pos) == 1) continue;
       }
       break;
     }
-    if (n.used < UNDERFLOW_BYTES) {
-      same_path = false;
-      if (node_rebalance(n.used, n.own_pos) == 1) continue;
+    if (same_path && path_cached(*file, file->level)) {
+      // The search would come down the same path to this leaf and end there.
+      NodeScan scan;
+      descent_offset(entry->key, &scan);
+    } else {
+      tree_search(entry, file, 0);
     }
-    break;
-  }
-  if (same_path && path_cached(*file, file->level)) {
-    // The search would come down the same path to this leaf and end there.
-    NodeScan scan;
-    descent_offset(entry->key, &scan);
-  } else {
-    tree_search(entry, file, 0);
-  }
-  return 1;
+    return 1;
+  });
 }

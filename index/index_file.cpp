@@ -48,39 +48,6 @@
 namespace index_internal {
 namespace {
 
-// The fatal line, naming the file when its name is known.
-[[noreturn]] void fatal_end(int code, long position, const char* name) {
-  static const char* const messages[] = {"ERROR - CANNOT OPEN/CLOSE FILE",
-                                         "ERROR WHILE READING FILE",
-                                         "ERROR WHILE WRITING FILE"};
-  std::string message = code >= 0 && code <= 2 ? messages[code] : "ERROR";
-  if (name != nullptr) message = message + " " + name;
-  std::string line =
-      "\n  " + message + " - Record Number " + std::to_string(position) + "\n";
-  if (index_state().fatal_exit != nullptr)
-    index_state().fatal_exit(line.c_str());
-  std::fputs(line.c_str(), stdout);
-  std::fflush(stdout);
-  std::exit(1);
-}
-
-// All of count bytes at position, or false. A short transfer goes on with
-// the rest; a read that meets the end of the file fails.
-bool raw_transfer(bool write, int handle, int64_t position, uint8_t* buf,
-                  size_t count) {
-  if (position < 0 || handle < 0) return false;
-  while (count > 0) {
-    ssize_t n = write ? pwrite(handle, buf, count, position)
-                      : pread(handle, buf, count, position);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    buf += n;
-    position += n;
-    count -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
 // Hands count bytes of the file at position to take, which copies what it
 // needs and decides nothing yet: from the mapping, or read into scratch.
 // false when the bytes could not be had whole.
@@ -91,13 +58,16 @@ bool bytes_take(int handle, int64_t position, size_t count, uint8_t* scratch,
     take(mapped);
     return view_bytes_held();
   }
-  if (!raw_transfer(false, handle, position, scratch, count)) return false;
+  if (!io_read(handle, position, scratch, count)) return false;
   take(scratch);
   return true;
 }
 
+// A read that meets the end of the file fails; so does a write that a
+// change under way could not journal first.
 bool bytes_put(int handle, int64_t position, const uint8_t* buf, size_t count) {
-  if (!raw_transfer(true, handle, position, const_cast<uint8_t*>(buf), count))
+  if (!change_write(handle, position, count) ||
+      !io_write(handle, position, buf, count))
     return false;
   view_written(handle, position + static_cast<int64_t>(count));
   return true;
@@ -139,10 +109,10 @@ int open_handle(const char* name, int flags, bool created) {
   do {
     fd = open(name, flags, 0666);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) fatal_end(0, 0, name);
+  if (fd < 0) fatal_named(0, 0, name);
   if (fd > SHRT_MAX || !view_open(fd, created, name)) {
     close(fd);
-    fatal_end(0, 0, name);
+    fatal_named(0, 0, name);
   }
   return fd;
 }
@@ -156,12 +126,29 @@ void file_ready(IndexFile* file, short duplicates) {
 
 }  // namespace
 
+// The fatal line, naming the file when its name is known.
+void fatal_named(int code, long position, const char* name) {
+  static const char* const messages[] = {"ERROR - CANNOT OPEN/CLOSE FILE",
+                                         "ERROR WHILE READING FILE",
+                                         "ERROR WHILE WRITING FILE"};
+  std::string message = code >= 0 && code <= 2 ? messages[code] : "ERROR";
+  if (name != nullptr) message = message + " " + name;
+  std::string line =
+      "\n  " + message + " - Record Number " + std::to_string(position) + "\n";
+  if (index_state().fatal_exit != nullptr)
+    index_state().fatal_exit(line.c_str());
+  std::fputs(line.c_str(), stdout);
+  std::fflush(stdout);
+  std::exit(1);
+}
+
 void index_fail(int code, long position) {
   index_fail_on(current_file().handle, code, position);
 }
 
 void index_fail_on(int handle, int code, long position) {
-  fatal_end(code, position, view_name(handle));
+  if (change_phase(handle) == ChangePhase::OPEN) throw ChangeFailure{handle};
+  fatal_named(code, position, view_name(handle));
 }
 
 bool child_link_ok(int32_t child, int64_t length) {
@@ -241,11 +228,14 @@ void node_read(int32_t position, IndexNode* node, EntryTable* table) {
   }
 }
 
-void node_write(int handle, int32_t position, const IndexNode& node) {
+bool node_put(int handle, int32_t position, const IndexNode& node) {
   uint8_t b[INDEX_NODE_BYTES];
   encode_node(node, b);
-  if (!bytes_put(handle, position, b, sizeof b))
-    index_fail_on(handle, 2, position);
+  return bytes_put(handle, position, b, sizeof b);
+}
+
+void node_write(int handle, int32_t position, const IndexNode& node) {
+  if (!node_put(handle, position, node)) index_fail_on(handle, 2, position);
 }
 
 void header_write(const IndexFile& file) {
@@ -266,10 +256,11 @@ void index_set_fatal_exit(void (*fn)(const char* line)) {
 
 void index_fatal(int code, long position) {
   const IndexFile* f = index_state().work_file;
-  fatal_end(code, position, f == nullptr ? nullptr : view_name(f->handle));
+  fatal_named(code, position, f == nullptr ? nullptr : view_name(f->handle));
 }
 
 short index_open(const char* name, IndexFile* file, short duplicates) {
+  journal_recover_at_open(name);
   int fd = open_handle(name, O_RDWR | O_CLOEXEC, false);
   file->handle = static_cast<short>(fd);
   work_begin(file);
@@ -279,6 +270,7 @@ short index_open(const char* name, IndexFile* file, short duplicates) {
 }
 
 short index_create(const char* name, IndexFile* file, short duplicates) {
+  journal_remove_at_create(name);
   int fd = open_handle(name, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, true);
   file->handle = static_cast<short>(fd);
   file->level = 0;
@@ -297,22 +289,28 @@ short index_create(const char* name, IndexFile* file, short duplicates) {
 }
 
 void index_flush(IndexFile* file) {
-  work_begin(file);
-  if (file->root_dirty) {
-    header_write(*file);
-    file->root_dirty = 0;
-  }
-  pool_flush(file->handle);
+  guarded(file, [&]() -> short {
+    work_begin(file);
+    if (file->root_dirty) {
+      header_write(*file);
+      file->root_dirty = 0;
+    }
+    pool_flush(file->handle);
+    return 1;
+  });
 }
 
+// A change still under way is undone first: it never committed.
 short index_close(IndexFile* file) {
+  change_close(file);
   index_flush(file);
   pool_forget(file->handle);
   int handle = file->handle;
   std::string name = view_name(handle) ? view_name(handle) : "";
   bool unmapped = view_close(handle);
   // Linux releases the descriptor even when close is interrupted: no retry.
+  journal_close(handle);
   if ((close(handle) != 0 && errno != EINTR) || !unmapped)
-    fatal_end(2, 0, name.c_str());
+    fatal_named(2, 0, name.c_str());
   return 1;
 }

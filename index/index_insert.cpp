@@ -132,14 +132,16 @@ bool insert_at_position(IndexEntry e, const IndexEntry* search_key) {
 using namespace index_internal;
 
 short index_insert(IndexEntry* entry, IndexFile* file) {
-  work_begin(file);
-  if (strnlen(entry->key, sizeof entry->key) > INDEX_KEY_MAX) return 0;
-  if (!file->duplicates && tree_search(entry, file, 1) == 1) return 0;
-  tree_search(entry, file, 0);
-  if (file->levels >= INDEX_MAX_LEVELS &&
-      would_grow_root(entry_stored_len(*entry)))
-    return 0;
-  entry->child = -1;
-  insert_at_position(*entry, entry);
-  return 1;
+  return guarded(file, [&]() -> short {
+    work_begin(file);
+    if (strnlen(entry->key, sizeof entry->key) > INDEX_KEY_MAX) return 0;
+    if (!file->duplicates && tree_search(entry, file, 1) == 1) return 0;
+    tree_search(entry, file, 0);
+    if (file->levels >= INDEX_MAX_LEVELS &&
+        would_grow_root(entry_stored_len(*entry)))
+      return 0;
+    entry->child = -1;
+    insert_at_position(*entry, entry);
+    return 1;
+  });
 }

@@ -58,8 +58,10 @@ short tree_search(const IndexEntry* entry, IndexFile* file, int exact) {
 using namespace index_internal;
 
 short index_find(IndexEntry* entry, IndexFile* file) {
-  short found = tree_search(entry, file, 1);
-  if (found == 1)
-    entry_copy_out(current_node(), file->path[file->level].offset, entry);
-  return found;
+  return guarded(file, [&]() -> short {
+    short found = tree_search(entry, file, 1);
+    if (found == 1)
+      entry_copy_out(current_node(), file->path[file->level].offset, entry);
+    return found;
+  });
 }

@@ -89,7 +89,15 @@ int slot_take() {
   int c = (s.current_slot + 1) % POOL_SLOTS;
   while (s.pinned & (1u << c)) c = (c + 1) % POOL_SLOTS;
   NodeBuffer& b = s.pool[c];
-  if (b.dirty) node_write(b.handle, b.node.own_pos, b.node);
+  if (b.dirty && b.handle != s.work_file->handle &&
+      change_phase(b.handle) == ChangePhase::OPEN) {
+    // Another file's change failing here is undone at once, its blocks
+    // this one among them gone from the cache; this operation goes on.
+    if (!node_put(b.handle, b.node.own_pos, b.node))
+      change_undo_elsewhere(b.handle);
+  } else if (b.dirty) {
+    node_write(b.handle, b.node.own_pos, b.node);
+  }
   b.handle = s.work_file->handle;
   b.dirty = 0;
   b.node.own_pos = -1;  // holds nothing until the caller fills it
