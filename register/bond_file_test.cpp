@@ -198,7 +198,8 @@ TEST_P(BondFiles, IndexMissingBesideDataFileIsFatal) {
   write_file(f.data, record("A1", f.record_size - 12, "25", "41", "1"));
   EXPECT_EQ(open_register(*f.files), 1);
   EXPECT_EQ(pc_script_exit_messages(),
-            "\n  ERROR - CANNOT OPEN/CLOSE FILE - Record Number 0\n");
+            std::string("\n  ERROR - CANNOT OPEN/CLOSE FILE ") + f.index +
+                " - Record Number 0\n");
   EXPECT_EQ(file_size(f.index), -1);
   EXPECT_EQ(file_size(f.data), f.record_size);  // not created anew
 }

@@ -89,9 +89,11 @@ TEST(Shell, IndexFatalLineShownAfterExitWithStatusOne) {
     const char* line;
   };
   const Damage cases[] = {
-      {"missing", {}, "\n  ERROR - CANNOT OPEN/CLOSE FILE - Record Number 0\n"},
+      {"missing",
+       {},
+       "\n  ERROR - CANNOT OPEN/CLOSE FILE kopra.idx - Record Number 0\n"},
       {"short", std::vector<uint8_t>(100, 0),
-       "\n  ERROR WHILE READING FILE - Record Number 0\n"},
+       "\n  ERROR WHILE READING FILE kopra.idx - Record Number 0\n"},
   };
   for (const Damage& d : cases) {
     SCOPED_TRACE(d.name);

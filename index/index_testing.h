@@ -179,11 +179,12 @@ inline std::string fatal_output(const std::function<void()>& body) {
   return std::string(b.begin(), b.end());
 }
 
-inline std::string fatal_line(int code, long pos) {
+// The fatal line for a failure of the file name.
+inline std::string fatal_line(int code, long pos, const std::string& name) {
   static const char* const m[] = {"ERROR - CANNOT OPEN/CLOSE FILE",
                                   "ERROR WHILE READING FILE",
                                   "ERROR WHILE WRITING FILE"};
-  return std::string("\n  ") + m[code] + " - Record Number " +
+  return std::string("\n  ") + m[code] + " " + name + " - Record Number " +
          std::to_string(pos) + "\n";
 }
 
