@@ -154,7 +154,13 @@ bool play_back(int fd, const std::vector<uint8_t>& j, const Head& h) {
 }
 
 std::string journal_of(const char* name) {
-  return std::string(name) + "-journal";
+  // Room made first: GCC 12 with link-time optimisation misreads the sum of
+  // a short constant name and a literal as an overflow.
+  static constexpr char suffix[] = "-journal";
+  std::string path;
+  path.reserve(std::strlen(name) + sizeof suffix);
+  path.append(name).append(suffix);
+  return path;
 }
 
 // The whole file at path; false when there is none or it cannot be read.

@@ -123,6 +123,90 @@ void serial_key(const BondRecord& record, char* key) {
 
 }  // namespace
 
+namespace {
+
+// Every change is one change of the bond index (index_begin to
+// index_commit). One that appends records keeps the data file's length
+// before it as its note, 8 bytes little-endian: a change cut short by a
+// crash is played back at the next opening, and the data file cut back to
+// that length with it. Records are appended and synced before the commit,
+// so no committed entry points at a record that is not on the disk.
+constexpr int NOTE_BYTES = 8;
+
+bool change_begin(int64_t data_end) {
+  uint8_t note[NOTE_BYTES];
+  for (int i = 0; i < NOTE_BYTES; ++i)
+    note[i] = uint8_t(uint64_t(data_end) >> (8 * i));
+  return index_begin(&reg().index, note, NOTE_BYTES) == 1;
+}
+
+int64_t note_length(const uint8_t* note) {
+  uint64_t length = 0;
+  for (int i = NOTE_BYTES; i-- > 0;) length = length << 8 | note[i];
+  return int64_t(length);
+}
+
+// The change undone: the index as before it, the data file cut back.
+int change_refused(int64_t data_end) {
+  Register& r = reg();
+  index_rollback(&r.index);
+  record_file_cut(&r.data, data_end);
+  return 0;
+}
+
+// The end of the data file, where the next record goes; -1 when it cannot
+// be found, -2 when positions past it no longer fit an entry.
+int64_t data_end() {
+  const int64_t end = record_file_end(&reg().data);
+  if (end < 0) return -1;
+  if (end > std::numeric_limits<int32_t>::max()) return -2;
+  return end;
+}
+
+// Inserts the entry of record at position and queues the record; false when
+// either fails (the change is then to be refused).
+bool stage_record(const BondRecord& record, int64_t position) {
+  Register& r = reg();
+  IndexEntry entry{};
+  const int serial_bytes = bond_serial_bytes(r.files->record_size);
+  std::strncpy(entry.key, record.serial, size_t(serial_bytes - 1));
+  serial_upper_case(entry.key);
+  entry.record_pos = int32_t(position);
+  if (index_insert(&entry, &r.index) != 1) return false;
+  uint8_t bytes[BOND_RECORD_BYTES_MAX];
+  bond_record_encode(record, r.files->record_size, bytes);
+  return record_file_append_later(&r.data, bytes, record_bytes());
+}
+
+// The records on the disk, then the index change made durable.
+int change_commit(int64_t data_end) {
+  Register& r = reg();
+  if (!record_file_sync(&r.data)) return change_refused(data_end);
+  if (index_commit(&r.index) != 1) {
+    record_file_cut(&r.data, data_end);
+    return 0;
+  }
+  return 1;
+}
+
+// Before the index is opened: a change that never committed is undone,
+// the data file cut back to its length before it; a record that was cut
+// short as it was written is cut off (nothing points at it). Then
+// index_open retires the journal.
+void recover_change(const RegisterDescription& files) {
+  Register& r = reg();
+  uint8_t note[INDEX_NOTE_MAX];
+  int note_bytes = 0;
+  if (index_recover(files.index_file, note, &note_bytes) == 1 &&
+      note_bytes == NOTE_BYTES && note_length(note) < r.data.length)
+    record_file_cut(&r.data, note_length(note));
+  const int64_t whole = r.data.length - r.data.length % files.record_size;
+  if (whole != r.data.length) record_file_cut(&r.data, whole);
+  record_file_sync(&r.data);
+}
+
+}  // namespace
+
 RegisterOpen register_open(const RegisterDescription& files, std::string* why,
                            bool may_create) {
   Register& r = reg();
@@ -142,10 +226,12 @@ RegisterOpen register_open(const RegisterDescription& files, std::string* why,
   r.files = &files;
   // Nothing is read or written before the lock is held: a new register is
   // made only when it is ours.
-  if (created)
+  if (created) {
     index_create(files.index_file, &r.index, 1);
-  else
+  } else {
+    recover_change(files);
     index_open(files.index_file, &r.index, 1);
+  }
   r.index_open = true;
   return REGISTER_OPENED;
 }
@@ -175,32 +261,42 @@ void close_bond_file() {
 BondRecord& current_bond() { return reg().current; }
 IndexFile& bond_index() { return reg().index; }
 
-int add_bond() {
-  Register& r = reg();
-  const int64_t end = record_file_end(&r.data);
-  if (end < 0) return ADD_BOND_SEEK_FAILED;
-  if (end > std::numeric_limits<int32_t>::max()) return 0;
-  // The key is the serial as the record will hold it.
-  IndexEntry entry{};
-  const int serial_bytes = bond_serial_bytes(r.files->record_size);
-  std::strncpy(entry.key, r.current.serial, size_t(serial_bytes - 1));
-  serial_upper_case(entry.key);
-  entry.record_pos = int32_t(end);
-  if (index_insert(&entry, &r.index) != 1) return 0;
+int add_bond() { return add_bonds(&reg().current, 1); }
 
-  uint8_t bytes[BOND_RECORD_BYTES_MAX];
-  bond_record_encode(r.current, r.files->record_size, bytes);
-  if (!record_file_append(&r.data, bytes, record_bytes()) ||
-      !record_file_sync(&r.data)) {
-    // No entry may point at a record that is not on the disk, and a record
-    // written but not synced goes as well.
-    index_delete(&entry, &r.index);
-    record_file_cut(&r.data, end);
-    index_sync();
+int add_bonds(const BondRecord* records, size_t count) {
+  Register& r = reg();
+  const int64_t end = data_end();
+  if (end == -1) return ADD_BOND_SEEK_FAILED;
+  const int64_t room = std::numeric_limits<int32_t>::max() - end;
+  if (end < 0 || int64_t(count) > room / r.files->record_size) return 0;
+  if (!change_begin(end)) return 0;
+  for (size_t i = 0; i < count; ++i)
+    if (!stage_record(records[i], end + int64_t(i) * r.files->record_size))
+      return change_refused(end);
+  return change_commit(end);
+}
+
+int remove_bond(const IndexEntry& entry) {
+  Register& r = reg();
+  // The data file plays no part: no note, nothing to cut back.
+  if (index_begin(&r.index, nullptr, 0) != 1) return 0;
+  IndexEntry gone = entry;
+  if (index_delete(&gone, &r.index) != 1) {
+    index_rollback(&r.index);
     return 0;
   }
-  index_sync();
-  return 1;
+  return index_commit(&r.index) == 1 ? 1 : 0;
+}
+
+int replace_bond(const IndexEntry& old) {
+  Register& r = reg();
+  const int64_t end = data_end();
+  if (end == -1) return ADD_BOND_SEEK_FAILED;
+  if (end < 0 || !change_begin(end)) return 0;
+  IndexEntry gone = old;
+  if (index_delete(&gone, &r.index) != 1 || !stage_record(r.current, end))
+    return change_refused(end);
+  return change_commit(end);
 }
 
 int read_bond(int32_t position) {

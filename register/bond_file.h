@@ -51,13 +51,25 @@ void close_bond_file();
 BondRecord& current_bond();
 IndexFile& bond_index();
 
-// Stores current_bond at the end of the data file under its serial number
-// (upper case in the index). 1 when stored; 0 when not, and then the data
-// file and the index are as they were; ADD_BOND_SEEK_FAILED when the end of
-// the data file could not be found (the caller says so: "Seek Error - data
-// file").
+// The changes of the register. Each is whole or not at all, and durable
+// when it returns 1: a kill or a power cut at any instant leaves the
+// register as it was before the change or as it is after it, the next
+// opening finishing the job. 0: the change was refused (a full disk, the
+// file-size limit, an I/O error) and both files are as they were.
+//
+// add_bond stores current_bond at the end of the data file under its
+// serial number (upper case in the index); ADD_BOND_SEEK_FAILED when the
+// end of the data file could not be found (the caller says so: "Seek Error
+// - data file").
 enum : int { ADD_BOND_SEEK_FAILED = -1 };
 int add_bond();
+// count bonds, in this order, as one change.
+int add_bonds(const BondRecord* records, size_t count);
+// The entry (as index_find gave it) removed; its record stays as dead
+// space.
+int remove_bond(const IndexEntry& entry);
+// The bond of entry old replaced by current_bond, appended; as add_bond.
+int replace_bond(const IndexEntry& old);
 // Reads the record at position of the bond data file into current_bond. 1
 // when a whole record was read; 0 when the position cannot be reached or
 // less than a record is there, and current_bond is then unchanged.

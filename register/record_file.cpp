@@ -116,6 +116,7 @@ bool record_file_cut(RecordFile* f, int64_t length) {
   f->pending.clear();
   if (f->fd < 0 || length < 0 || !truncate_to(f->fd, length)) return false;
   f->length = std::min(f->length, length);
+  f->unsynced = true;
   const int64_t kept = std::max<int64_t>(0, f->length - f->window_pos);
   f->window_len = std::min(f->window_len, size_t(kept));
   return true;

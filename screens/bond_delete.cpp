@@ -11,11 +11,12 @@ void delete_bond() {
   shell_window_open(6, 17, 5, 44, 0x20, " Delete a Bond ");
   IndexEntry entry{};
   if (find_serial(&entry) == 1) {
-    index_delete(&entry, &bond_index());
-    // Only the index changed; a failure to write it through ends the
-    // program, so the bond is gone when the notice shows.
-    sync_bond_files();
-    scr_print_at(15, 30, SHELL_DELETED_ATTR, "Bond Deleted!");
+    // The bond is gone from the disk when the notice shows; a removal the
+    // disk refuses leaves it as it was, and says so.
+    if (remove_bond(entry) == 1)
+      scr_print_at(15, 30, SHELL_DELETED_ATTR, "Bond Deleted!");
+    else
+      scr_print_at(15, 27, SHELL_DELETED_ATTR, "Bond not deleted!");
     press_any_key();
   } else {
     serial_not_in_index();

@@ -36,26 +36,14 @@ void choose(const ValueMenu& menu, uint16_t row, uint16_t col, uint16_t id,
   std::strcpy(field, menu_choice(menu, menu_read_key_quiet()));
 }
 
-// Y stores the bond in place of the replaced one. The replaced entry goes
-// first; if the new record cannot be stored it comes back, under its key
-// and at its place among equal keys (first, as a new duplicate goes).
+// Y stores the bond, in place of the replaced one when there is one: one
+// change, so a bond that cannot be stored leaves the old one as it was.
 bool store(const IndexEntry* replaced) {
-  IndexEntry old{};
-  if (replaced != nullptr) {
-    old = *replaced;
-    index_delete(&old, &bond_index());
-  }
-  const int added = add_bond();
-  if (added == ADD_BOND_SEEK_FAILED)
+  const int stored = replaced != nullptr ? replace_bond(*replaced) : add_bond();
+  if (stored == ADD_BOND_SEEK_FAILED)
     scr_print_centered(15, 1, scr_active().cols, ATTR_CHARS_ONLY,
                        "Seek Error - data file");
-  if (added == 1) return true;
-  if (replaced != nullptr) {
-    old = *replaced;
-    index_insert(&old, &bond_index());
-    sync_bond_files();
-  }
-  return false;
+  return stored == 1;
 }
 
 }  // namespace

@@ -164,7 +164,9 @@ TEST_F(BondUpdate, RecordNotThereWholeIsNotAdjusted) {
   EXPECT_EQ(pc_script_keys_left(), 1u);
   EXPECT_STREQ(current_bond().serial, "KEEP");
   EXPECT_EQ(index_entries(), (IndexEntries{{"A1", 0}, {"B2", 25}}));
-  EXPECT_EQ(file_size("kopra.dat"), 40);
+  // The opening cut off the part of a record, so that the next one lands
+  // on a record's boundary.
+  EXPECT_EQ(file_size("kopra.dat"), 25);
 }
 
 TEST_F(BondUpdate, StoreThatFailsKeepsTheOldBond) {
