@@ -25,4 +25,3 @@ int sort_build_index(const RegisterDescription& files,
 IndexFile& sort_index();
 // Closes the sort index when sort_build_index opened it.
 void sort_close_index();
-
