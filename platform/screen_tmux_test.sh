@@ -26,6 +26,17 @@ start() {
   wait_for "host demo"
 }
 
+# wait_prompt: until the last line shown is the shell's prompt alone, at
+# most 10 seconds; false if it never is.
+wait_prompt() {
+  i=0
+  until [ "$(screen | sed '/^$/d' | tail -1)" = '$' ]; do
+    [ "$i" -lt 200 ] || return 1
+    sleep 0.05
+    i=$((i + 1))
+  done
+}
+
 # ended N STATUS: run N has ended with STATUS.
 ended() {
   wait_file "$dir/rc$1"
@@ -119,8 +130,10 @@ key Escape
 ended 7 0
 
 # 8: SIGTSTP, and Ctrl-Z: the terminal is given back while stopped (modes
-# as before), and the continue brings the screen back. Needs a shell with
-# job control.
+# as before) with the shell's prompt, and fg brings the screen back. Run
+# straight from the shell, and under make (as `make run` does: make and its
+# recipe's shell wait for the program, and the whole job must stop for the
+# shell to take over). Needs a shell with job control.
 if command -v bash >/dev/null 2>&1; then
   resize 80 25
   t new-window -d -t main:1 "env PS1='$ ' bash --norc --noprofile -i"
@@ -128,27 +141,39 @@ if command -v bash >/dev/null 2>&1; then
   wait_for '$'
   key "stty -a > $dir/before" Enter
   wait_file "$dir/before"
-  key "sh -c 'echo \$\$ > $dir/pid8; exec $bin'" Enter
-  wait_for "host demo"
-  wait_file "$dir/pid8"
-  key x
-  wait_for "keys: 78"
-  for how in signal key; do
-    if [ "$how" = signal ]; then kill -TSTP "$(cat "$dir/pid8")"; else key C-z; fi
-    wait_for "Stopped"
-    [ "$(alternate)" = 0 ] || fail "$how: stopped in the alternate screen"
-    rm -f "$dir/stopped"
-    key "clear; stty -a > $dir/stopped" Enter
-    wait_file "$dir/stopped"
-    cmp -s "$dir/before" "$dir/stopped" || fail "$how: terminal modes differ while stopped"
-    key fg Enter
-    wait_for "keys: 78" "Stopped"
-    [ "$(alternate)" = 1 ] || fail "$how: alternate screen not entered again"
+  printf 'run:\n\t@cd "$(DIR)" && "$(BIN)"\n' >"$dir/Makefile"
+  for run in direct make; do
+    key "clear" Enter
+    if [ "$run" = direct ]; then
+      key "sh -c 'echo \$\$ > $dir/pid8; exec $bin'" Enter
+      ways="signal key"
+    elif command -v make >/dev/null 2>&1; then
+      key "make -s -f $dir/Makefile DIR=$dir BIN=$bin run" Enter
+      ways="key"
+    else
+      break
+    fi
+    wait_for "host demo"
+    key x
+    wait_for "keys: 78"
+    for how in $ways; do
+      if [ "$how" = signal ]; then kill -TSTP "$(cat "$dir/pid8")"; else key C-z; fi
+      wait_for "Stopped"
+      [ "$(alternate)" = 0 ] || fail "$run, $how: stopped in the alternate screen"
+      wait_prompt || fail "$run, $how: no prompt"
+      rm -f "$dir/stopped"
+      key "clear; stty -a > $dir/stopped" Enter
+      wait_file "$dir/stopped"
+      cmp -s "$dir/before" "$dir/stopped" || fail "$run, $how: terminal modes differ while stopped"
+      key fg Enter
+      wait_for "keys: 78" "Stopped"
+      [ "$(alternate)" = 1 ] || fail "$run, $how: alternate screen not entered again"
+    done
+    key y
+    wait_for "keys: 78 79"
+    key Escape
+    wait_for '$' "host demo"
   done
-  key y
-  wait_for "keys: 78 79"
-  key Escape
-  wait_for '$' "host demo"
   pane=main:0.0
 fi
 

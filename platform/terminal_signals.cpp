@@ -138,26 +138,33 @@ bool signals_block_handled(sigset_t* before) {
   return pthread_sigmask(SIG_BLOCK, &mine, before) == 0;
 }
 
-// The default action does the stopping, and this thread takes the signal
-// itself even when it blocks the others.
+// The rest of the group first, while this process ignores the signal it
+// sends them; then this process, by the default action, in this thread
+// even when it blocks the signal (the presenter does). Stopped in this
+// order, the shell finds the job stopped with the terminal already given
+// back.
 void signals_stop_job() {
-  struct sigaction stop;
-  std::memset(&stop, 0, sizeof stop);
-  sigemptyset(&stop.sa_mask);
-  stop.sa_handler = SIG_DFL;
   struct sigaction ours;
-  if (sigaction(SIGTSTP, &stop, &ours) != 0) return;
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, SIGTSTP);
-  sigset_t before;
-  if (pthread_sigmask(SIG_UNBLOCK, &only, &before) == 0) {
-    // Not stopped when it fails: the screen is simply entered again.
-    (void)raise(SIGTSTP);
-    // Should these fail, a later suspend would stop without giving the
-    // terminal back, and its continue would still bring the screen back:
-    // nothing better is left to do.
-    (void)pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  if (sigaction(SIGTSTP, nullptr, &ours) != 0) return;
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  sigemptyset(&action.sa_mask);
+  action.sa_handler = SIG_IGN;
+  if (sigaction(SIGTSTP, &action, nullptr) == 0) (void)kill(0, SIGTSTP);
+  action.sa_handler = SIG_DFL;
+  if (sigaction(SIGTSTP, &action, nullptr) == 0) {
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, SIGTSTP);
+    sigset_t before;
+    if (pthread_sigmask(SIG_UNBLOCK, &only, &before) == 0) {
+      // Not stopped when it fails: the screen is simply entered again.
+      (void)raise(SIGTSTP);
+      // Should this fail, a later suspend would stop without giving the
+      // terminal back, and its continue would still bring the screen back:
+      // nothing better is left to do.
+      (void)pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    }
   }
   (void)sigaction(SIGTSTP, &ours, nullptr);
   g_continued = 0;  // the caller enters the screen again right here

@@ -40,7 +40,9 @@ void signals_ask_suspend();
 // before gets the mask to set again. False when it cannot.
 bool signals_block_handled(sigset_t* before);
 
-// Stops this process, as the shell expects of a suspend. Returns once
-// continued (that continue is taken with it), at once when the group has
-// no shell to continue it. The caller puts the terminal back first.
+// Stops the whole job, as the shell expects of a suspend: the other
+// processes of the process group (make and its shell under `make run`),
+// then this one. Returns once continued (that continue is taken with it),
+// at once when the group has no shell to continue it. The caller puts the
+// terminal back first.
 void signals_stop_job();

@@ -2,7 +2,7 @@
 // test's child, or a child of the test's own) so that the handlers and the
 // stops stay there: quit signals noted, a second one ending the process
 // unless it is a hangup or the quit path is under way, crash signals that
-// put the terminal back, and a suspend where no shell can continue it.
+// put the terminal back, and a suspend that stops the whole job.
 #include "platform/terminal_signals.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <fstream>
 #include <string>
+#include <thread>
 
 #include "platform/pty_testing.h"
 #include "platform/terminal_device.h"
@@ -104,6 +107,60 @@ TEST(TerminalSignals, ACrashPutsTheTerminalBackAndStillKills) {
   const std::string shown = pty.read();
   EXPECT_NE(shown.find("\x1b[?1049l"), std::string::npos) << shown;
   EXPECT_EQ(pty.modes().c_lflag, users.c_lflag);
+}
+
+char process_state(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)),
+                   std::istreambuf_iterator<char>());
+  const size_t end = text.rfind(')');
+  return end == std::string::npos || end + 2 >= text.size() ? '?'
+                                                            : text[end + 2];
+}
+
+bool becomes(pid_t pid, char state) {
+  for (int i = 0; i < 500; ++i) {
+    if (process_state(pid) == state) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// As under `make run`: the program and another process (make) in one
+// process group, whose parent (the shell) is outside it. A suspend stops
+// both, so that the shell sees its job stop; the continue goes to the
+// group, and the program goes on from the suspend.
+TEST(TerminalSignals, SuspendStopsTheWholeJob) {
+  int pids[2];
+  ASSERT_EQ(::pipe(pids), 0);
+  const pid_t program = ::fork();
+  ASSERT_GE(program, 0);
+  if (program == 0) {
+    ::setpgid(0, 0);
+    const pid_t other = ::fork();
+    if (other == 0) {
+      for (;;) ::pause();
+    }
+    (void)!::write(pids[1], &other, sizeof other);
+    start_signals();
+    signals_stop_job();
+    _exit(signals_take_continue() ? 4 : 7);  // the continue is taken with it
+  }
+  pid_t other = 0;
+  ASSERT_EQ(::read(pids[0], &other, sizeof other), ssize_t(sizeof other));
+  int status = 0;
+  ASSERT_EQ(::waitpid(program, &status, WUNTRACED), program);
+  ASSERT_TRUE(WIFSTOPPED(status));
+  EXPECT_EQ(WSTOPSIG(status), SIGTSTP);
+  EXPECT_TRUE(becomes(other, 'T')) << "the rest of the job goes on";
+  ::kill(-program, SIGCONT);
+  ASSERT_EQ(::waitpid(program, &status, 0), program);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 7);
+  EXPECT_TRUE(becomes(other, 'S'));
+  ::kill(other, SIGKILL);
+  ::close(pids[0]);
+  ::close(pids[1]);
 }
 
 // A process group that no shell can continue (an orphan, as a program
