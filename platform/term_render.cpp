@@ -1,5 +1,6 @@
 #include "platform/term_render.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/cp437.h"
@@ -172,23 +173,62 @@ std::string term_picture(const PcDisplay& f) {
   return out;
 }
 
+namespace {
+
+// text in lines of at most width columns, broken between words (a word
+// longer than a line is cut).
+void wrap(const std::string& text, int width, std::vector<std::string>& out) {
+  const size_t limit = size_t(width < 1 ? 1 : width);
+  std::string line;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t end = std::min(text.find(' ', at), text.size());
+    std::string word = text.substr(at, end - at);
+    at = end + 1;
+    if (!line.empty() && line.size() + 1 + word.size() > limit) {
+      out.push_back(line);
+      line.clear();
+    }
+    if (!line.empty()) line += ' ';
+    line += word;
+    if (line.size() > limit) line.resize(limit);
+  }
+  out.push_back(line);
+}
+
+}  // namespace
+
 std::string term_notice(TermState& s, int term_rows, int term_cols,
                         int need_rows, int need_cols) {
-  char lines[3][64];
-  std::snprintf(lines[0], sizeof lines[0], "Terminal too small");
-  std::snprintf(lines[1], sizeof lines[1], "needs %d x %d, has %d x %d",
-                need_cols, need_rows, term_cols, term_rows);
-  std::snprintf(lines[2], sizeof lines[2], "please enlarge it");
+  char size[64];
+  std::snprintf(size, sizeof size, "needs %d x %d, has %d x %d", need_cols,
+                need_rows, term_cols, term_rows);
+  const std::string paragraphs[] = {
+      "Terminal too small",
+      size,
+      "",
+      "Make the window larger: drag its edge or corner, or choose a larger "
+      "size or a smaller font in the terminal's menu. Under tmux, "
+      "\"tmux set status off\" gives the status line's row back.",
+      "",
+      "The screen comes back as soon as it fits. Ctrl-C quits.",
+  };
+  std::vector<std::string> lines;
+  for (const std::string& p : paragraphs) wrap(p, term_cols, lines);
   std::string out = "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
-  for (int i = 0; i < 3 && i < term_rows; ++i) {
+  for (int i = 0; i < int(lines.size()) && i < term_rows; ++i) {
+    if (lines[size_t(i)].empty()) continue;
     cup(out, i, 0);
-    std::string text = lines[i];
-    if (term_cols > 0 && int(text.size()) > term_cols)
-      text.resize(size_t(term_cols));
-    out += text;
+    out += lines[size_t(i)];
   }
   term_invalidate(s);
   s.attr = -1;
   s.cursor_shown = 0;
   return out;
+}
+
+std::string term_grow_request(int rows, int cols) {
+  char request[32];
+  std::snprintf(request, sizeof request, "\x1b[8;%d;%dt", rows, cols);
+  return request;
 }

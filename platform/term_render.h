@@ -32,9 +32,13 @@ std::string term_render(TermState& state, const PcDisplay& frame);
 // The next term_render clears the terminal and draws every cell.
 void term_invalidate(TermState& state);
 // A notice in place of the picture when the terminal has term_rows x
-// term_cols cells but need_rows x need_cols are needed. Invalidates state.
+// term_cols cells but need_rows x need_cols are needed: what is missing and
+// what to do, in lines that fit. Invalidates state.
 std::string term_notice(TermState& state, int term_rows, int term_cols,
                         int need_rows, int need_cols);
+// The xterm window-size request (CSI 8 ; rows ; cols t): many terminals
+// take it and resize their window; the others ignore it.
+std::string term_grow_request(int rows, int cols);
 // The whole frame as lines of text in its colours, each ended by a colour
 // reset and a new line, for a terminal's normal screen: what stays in view
 // after the program has ended. The cursor is not shown.

@@ -390,4 +390,38 @@ TEST(TermRender, InvalidateRepaintsAndNoticeFits) {
   EXPECT_EQ(term_render(state, f.display()).size(), full);
 }
 
+// The notice says what is missing and what to do, on lines that fit the
+// terminal, as many as it has rows for.
+TEST(TermRender, NoticeSaysWhatToDoInLinesThatFit) {
+  struct Case {
+    int rows, cols;
+  };
+  for (const Case c : {Case{24, 80}, Case{20, 30}, Case{3, 30}}) {
+    SCOPED_TRACE(std::to_string(c.cols) + " x " + std::to_string(c.rows));
+    TermState state;
+    Screen screen;
+    screen.apply(term_notice(state, c.rows, c.cols, 25, 80));
+    EXPECT_FALSE(screen.cursor_on);
+    std::string shown;
+    for (int r = 0; r < screen.rows; ++r) {
+      std::string line;
+      for (int col = 0; col < screen.cols; ++col)
+        line += screen.glyph[size_t(r * screen.cols + col)];
+      while (!line.empty() && line.back() == ' ') line.pop_back();
+      if (r >= c.rows) {
+        EXPECT_EQ(line, "") << "below the terminal's rows";
+      }
+      EXPECT_LE(int(line.size()), c.cols) << line;
+      shown += line + "\n";
+    }
+    EXPECT_NE(shown.find("Terminal too small"), std::string::npos) << shown;
+    if (c.rows < 5) continue;
+    EXPECT_NE(shown.find("needs 80 x 25, has " + std::to_string(c.cols) +
+                         " x " + std::to_string(c.rows)),
+              std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("Make the window larger"), std::string::npos);
+  }
+}
+
 }  // namespace

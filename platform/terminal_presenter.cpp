@@ -80,12 +80,24 @@ void draw_locked() {
   tty_write(term_render(s.shown, pc_display_copy(s.copy)));
 }
 
+// A terminal smaller than the machine's screen is asked to grow; one that
+// takes the request sends a resize, which brings the picture. Only on
+// entering: a window the user has just made smaller stays so.
+void ask_to_grow_locked() {
+  const Screen& s = screen();
+  const PcConfig& c = pc_machine_config();
+  if (!too_small_locked()) return;
+  tty_write(term_grow_request(std::max<int>(s.rows, c.rows),
+                              std::max<int>(s.cols, c.cols)));
+}
+
 // The program's modes and screen, drawn afresh at the next frame. Modes
 // that cannot be set (a shell holding the terminal) are tried again at the
 // next continue; the picture is drawn all the same.
 void enter_screen_locked() {
   tty_enter_screen();
   read_size_locked();  // it may have changed while we were away
+  ask_to_grow_locked();
   repaint_locked();
 }
 

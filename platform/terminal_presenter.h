@@ -6,10 +6,13 @@
 // from a copy of screen memory (pc_display_copy) and write to the terminal
 // only under the screen lock, so the terminal sees one frame after another.
 //
-// A terminal smaller than the machine's screen shows a notice instead of
-// the picture. Whichever thread draws also carries out what the signals
-// asked for: a resize repaints, a suspend gives the terminal back and
-// stops the job, a continue enters the program's screen again.
+// A terminal smaller than the machine's screen is asked to grow when the
+// program's screen is entered (at start and at every continue), and shows
+// a notice instead of the picture while it stays small.
+//
+// Whichever thread draws also carries out what the signals asked for: a resize
+// repaints, a suspend gives the terminal back and stops the job, a continue
+// enters the program's screen again.
 #pragma once
 
 // The Linux console: no cursor styles.

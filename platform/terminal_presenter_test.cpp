@@ -33,11 +33,14 @@ class TerminalPresenter : public testing::Test {
     pc_machine_reset(pc_config_vga());
   }
   void TearDown() override { presenter_restore(); }
-  void enter(int rows, int cols) {
+  // What entering the program's screen wrote.
+  std::string enter(int rows, int cols) {
     pty.resize(rows, cols);
     EXPECT_EQ(presenter_read_size(), rows);
     presenter_enter();
-    EXPECT_NE(pty.read(), "");
+    const std::string entered = pty.read();
+    EXPECT_NE(entered, "");
+    return entered;
   }
 };
 
@@ -67,8 +70,10 @@ TEST_F(TerminalPresenter, DrawsBeforeAWaitAndWhileTheProgramWorks) {
   EXPECT_EQ(pty.read(), "");
 }
 
-TEST_F(TerminalPresenter, TooSmallATerminalShowsTheNoticeUntilItFits) {
-  enter(24, 80);
+// An 80 x 24 terminal (most terminals' default, and tmux's with its status
+// line) is asked for the 25th row, then shows the notice until it has it.
+TEST_F(TerminalPresenter, TooSmallATerminalIsAskedToGrowAndShowsTheNotice) {
+  EXPECT_NE(enter(24, 80).find("\x1b[8;25;80t"), std::string::npos);
   EXPECT_TRUE(presenter_too_small());
   text(3, 5, "PICTURE");
   presenter_present();
@@ -83,6 +88,28 @@ TEST_F(TerminalPresenter, TooSmallATerminalShowsTheNoticeUntilItFits) {
   EXPECT_FALSE(presenter_too_small());
   presenter_present();
   EXPECT_NE(pty.read().find("PICTURE"), std::string::npos);
+}
+
+TEST_F(TerminalPresenter, AskedToGrowOnlyWhereItFallsShort) {
+  struct Case {
+    int rows, cols;
+    const char* request;  // nullptr: none
+  };
+  const Case cases[] = {
+      {25, 80, nullptr},           {40, 132, nullptr},
+      {24, 132, "\x1b[8;25;132t"}, {50, 60, "\x1b[8;50;80t"},
+      {10, 20, "\x1b[8;25;80t"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.cols) + " x " + std::to_string(c.rows));
+    const std::string entered = enter(c.rows, c.cols);
+    if (c.request == nullptr)
+      EXPECT_EQ(entered.find("\x1b[8;"), std::string::npos);
+    else
+      EXPECT_NE(entered.find(c.request), std::string::npos);
+    presenter_restore();
+    pty.read();
+  }
 }
 
 TEST_F(TerminalPresenter, RepaintDrawsEverythingAgain) {
