@@ -108,6 +108,7 @@ PcHost make_host() {
   h.key_ready = key_ready;
   h.delay = delay;
   h.present = presenter_present;
+  h.beep = presenter_beep;
   h.restore = restore;
   h.show_last_screen = presenter_show_last_screen;
   h.shows_screen = true;

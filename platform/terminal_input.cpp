@@ -85,7 +85,7 @@ bool input_next_key(bool take, bool (*picture_hidden)(), int* code) {
   Input& in = input();
   if (in.keys.codes.empty()) return false;
   if (in.keys.scan_next || in.end_of_input || !picture_hidden())
-    return !take || keydec_pop(in.keys, code);
+    return take ? keydec_pop(in.keys, code) : keydec_has_key(in.keys);
   if (!keydec_has_break(in.keys)) return false;
   if (take) {
     keydec_take(in.keys, KEY_CTRL_C);

@@ -207,6 +207,11 @@ void presenter_take_events(bool repaint) {
   take_events_locked();
 }
 
+void presenter_beep() {
+  std::lock_guard<std::mutex> held(screen().lock);
+  if (tty_screen_entered()) tty_write("\a");
+}
+
 bool presenter_too_small() {
   std::lock_guard<std::mutex> held(screen().lock);
   return too_small_locked();

@@ -31,6 +31,8 @@ void presenter_present();
 // What the signals asked for; with repaint (Ctrl-L) everything is drawn
 // afresh at the next frame, the notice too.
 void presenter_take_events(bool repaint);
+// The terminal's bell (BEL), while the program's screen is shown.
+void presenter_beep();
 // The notice hides the picture.
 bool presenter_too_small();
 // Stops the thread and gives the terminal back, for good.

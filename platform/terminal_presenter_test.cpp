@@ -62,11 +62,15 @@ TEST_F(TerminalPresenter, DrawsBeforeAWaitAndWhileTheProgramWorks) {
   text(5, 5, "WORKING");
   EXPECT_NE(pty.read(50, "WORKING").find("WORKING"), std::string::npos);
 
+  presenter_beep();
+  EXPECT_EQ(pty.read(), "\a");
+
   presenter_restore();
   EXPECT_NE(pty.read().find("\x1b[?1049l"), std::string::npos);
   EXPECT_FALSE(tty_screen_entered());
   text(6, 5, "GONE");
   presenter_present();
+  presenter_beep();
   EXPECT_EQ(pty.read(), "");
 }
 
