@@ -62,7 +62,7 @@ void write_locked(const char* data, size_t length) {
 
 bool tty_save_modes() { return ::tcgetattr(g_in, &g_saved) == 0; }
 
-void tty_linux_console() {
+void tty_without_cursor_style() {
   g_leave = LEAVE_SCREEN_LINUX;
   g_leave_length = sizeof LEAVE_SCREEN_LINUX - 1;
 }

@@ -12,8 +12,9 @@
 
 // Reads the user's modes; false when they cannot be read.
 bool tty_save_modes();
-// The Linux console has no cursor-style sequence; the way out leaves it be.
-void tty_linux_console();
+// A terminal without the cursor-style sequence (the Linux console): the
+// way out leaves the cursor's style be.
+void tty_without_cursor_style();
 // Raw modes: bytes as typed, no echo, no signals from keys, no output
 // processing. False when the terminal refuses them.
 bool tty_raw();

@@ -40,7 +40,7 @@ TEST(TerminalDevice, EntersTheProgramsScreenAndLeavesTheUsersAsItWas) {
     ASSERT_TRUE(pty.ok());
     const termios users = pty.modes();
     tty_use(pty.terminal, pty.terminal);
-    if (c.linux_console) tty_linux_console();
+    if (c.linux_console) tty_without_cursor_style();
     ASSERT_TRUE(tty_save_modes());
     EXPECT_FALSE(tty_screen_entered());
 

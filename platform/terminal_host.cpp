@@ -144,11 +144,10 @@ void pc_terminal_start(const char* program_name) {
   }
   if (!tty_save_modes())
     refuse(program_name, "cannot read the terminal settings");
-  const char* kind = std::getenv("TERM");
-  if (kind && std::strncmp(kind, "linux", 5) == 0) {
-    tty_linux_console();
-    presenter_linux_console();
-  }
+  const TermCaps caps = term_caps(
+      [](const char* name) -> const char* { return std::getenv(name); });
+  if (!caps.cursor_style) tty_without_cursor_style();
+  presenter_use_caps(caps);
   if (const char* failed = signals_open_wake()) refuse(program_name, failed);
   pc_machine_reset(pc_config_vga(machine_rows(presenter_read_size())));
   if (!signals_install()) refuse(program_name, "cannot handle signals");

@@ -148,9 +148,9 @@ void stop_presenter() {
 
 }  // namespace
 
-void presenter_linux_console() {
+void presenter_use_caps(const TermCaps& caps) {
   std::lock_guard<std::mutex> held(screen().lock);
-  screen().shown.set_cursor_style = false;
+  screen().shown.caps = caps;
 }
 
 int presenter_read_size() {

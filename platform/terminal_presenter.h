@@ -15,8 +15,10 @@
 // enters the program's screen again.
 #pragma once
 
-// The Linux console: no cursor styles.
-void presenter_linux_console();
+#include "platform/term_render.h"
+
+// What the terminal takes (term_render.h); the default's until set.
+void presenter_use_caps(const TermCaps& caps);
 // The terminal's size, read again; its rows (25 when unknown).
 int presenter_read_size();
 // The program's screen on the terminal, for the rest of the run.
