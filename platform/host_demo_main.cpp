@@ -13,6 +13,12 @@
 //                        draw it (term_minimal.h), for tmux, the Linux
 //                        console and a terminal that takes neither erase
 //                        nor repeat; then a one-cell change
+//   host_demo --show FILE...
+//                        the recorded screens FILE... through the terminal
+//                        host, the next at each key, until ESC
+//   host_demo --picture FILE
+//                        prints every cell of the recorded screen FILE in
+//                        its colours, as the last screen of a fatal error
 //   host_demo --quit-file FILE
 //                        as the first, with a quit path that takes a while
 //                        (as writing an index back does) and then writes
@@ -98,18 +104,22 @@ void measure_repaint(const char* screen, const PcDisplay& d) {
   }
 }
 
-// A recorded screen (testdata/README.md); false when it cannot be read.
-bool measure_recorded(const std::string& dir, const char* screen,
-                      const char* file, int cursor_row, int cursor_col) {
-  std::vector<uint8_t> cells(25 * 80 * 2);
-  std::FILE* f = std::fopen((dir + "/" + file).c_str(), "rb");
+// A recorded screen (testdata/README.md): 80 x 25 cells. False, and said,
+// when it cannot be read.
+bool load_screen(const std::string& path, std::vector<uint8_t>& cells) {
+  cells.assign(25 * 80 * 2, 0);
+  std::FILE* f = std::fopen(path.c_str(), "rb");
   const bool read =
       f && std::fread(cells.data(), 1, cells.size(), f) == cells.size();
   if (f) std::fclose(f);
-  if (!read) {
-    std::fprintf(stderr, "host_demo: cannot read %s/%s\n", dir.c_str(), file);
-    return false;
-  }
+  if (!read) std::fprintf(stderr, "host_demo: cannot read %s\n", path.c_str());
+  return read;
+}
+
+bool measure_recorded(const std::string& dir, const char* screen,
+                      const char* file, int cursor_row, int cursor_col) {
+  std::vector<uint8_t> cells;
+  if (!load_screen(dir + "/" + file, cells)) return false;
   PcDisplay d;
   d.cells = cells.data();
   d.rows = 25;
@@ -173,11 +183,47 @@ void slow_quit(int status) {
   pc_exit(status);
 }
 
+// Every cell of a recorded screen, written out one by one in its colours
+// (term_picture), with no erase to rely on: what the renderer's screen must
+// look like.
+int picture(const char* file) {
+  std::vector<uint8_t> cells;
+  if (!load_screen(file, cells)) return 1;
+  PcDisplay d;
+  d.cells = cells.data();
+  d.rows = 25;
+  d.cols = 80;
+  std::fputs(term_picture(d).c_str(), stdout);
+  return 0;
+}
+
+// The recorded screens through the terminal host, the next one at each
+// key, until ESC or the last.
+int show(int count, char** files) {
+  pc_terminal_start("host_demo");
+  PcRegs r;
+  r.ax = 0x0100;
+  r.cx = 0x2000;  // no cursor
+  pc_int10(r);
+  for (int i = 0; i < count; ++i) {
+    std::vector<uint8_t> cells;
+    if (!load_screen(files[i], cells)) pc_exit(1);
+    for (size_t at = 0; at < cells.size(); ++at)
+      pc_pokeb(0xB800, uint16_t(at), cells[at]);
+    if (pc_getch() == KEY_ESC) break;
+  }
+  pc_exit(0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--measure") == 0)
     return measure(argc > 2 ? argv[2] : PLATFORM_TESTDATA);
+  if (argc > 2 && std::strcmp(argv[1], "--picture") == 0)
+    return picture(argv[2]);
+  if (argc > 2 && std::strcmp(argv[1], "--show") == 0)
+    return show(argc - 2, argv + 2);
   if (argc > 2 && std::strcmp(argv[1], "--quit-file") == 0) quit_file = argv[2];
   pc_terminal_start("host_demo");
   if (quit_file != nullptr) pc_on_quit(slow_quit);

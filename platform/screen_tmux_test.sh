@@ -2,8 +2,9 @@
 # What the terminal shows of host_demo beyond its keys: the screen while the
 # program works without waiting, the screen size chosen at start and kept
 # through resizes, Ctrl-L after something else wrote on the terminal, a
-# suspend and its continue, and the last screen of a fatal error kept in
-# view after the program has ended.
+# suspend and its continue (run directly and under make), the last screen
+# of a fatal error kept in view after the program has ended, and screens
+# drawn and repainted as every cell written out shows them.
 # Usage: screen_tmux_test.sh path/to/host_demo
 set -u
 
@@ -175,6 +176,44 @@ if command -v bash >/dev/null 2>&1; then
     wait_for '$' "host demo"
   done
   pane=main:0.0
+fi
+
+# 9: the renderer's screens look as every cell written out in its colours
+# does (host_demo --picture), in every cell that tmux keeps
+# (same_screen.py): kopra's recorded title screen drawn afresh, its main
+# menu drawn over it, and each after Ctrl-L; drawn as for tmux, for the
+# Linux console (erase, no repeat) and for a terminal that takes neither.
+if command -v python3 >/dev/null 2>&1; then
+  data=$(cd "$(dirname "$0")/testdata" && pwd)
+  same=$(cd "$(dirname "$0")" && pwd)/same_screen.py
+  pane=main:0.0
+  resize 80 25
+  for screen in kopra_title kopra_main_menu; do
+    # Every cell written out, 25 rows and the line after them.
+    t new-window -d -t main:5 "sh -c 'while [ ! -e $dir/go ]; do sleep 0.05; done; $bin --picture $data/$screen.screen; exec sleep 100'"
+    t resize-window -t main:5 -x 80 -y 26
+    touch "$dir/go"
+    wait_shown main:5.0 "press any key ..."
+    t capture-pane -e -p -t main:5.0 >"$dir/$screen.picture"
+    t kill-window -t main:5
+    rm -f "$dir/go"
+  done
+  for terminal in "" "env -u TMUX TERM=linux" "env -u TMUX TERM=vt100"; do
+    key "clear; $terminal $bin --show $data/kopra_title.screen $data/kopra_main_menu.screen; echo \$? > $dir/rc9" Enter
+    for screen in kopra_title kopra_main_menu; do
+      [ "$screen" = kopra_title ] && wait_for "SERIES E SAVINGS BOND"
+      [ "$screen" = kopra_main_menu ] && wait_for "BOND ANALYSIS AND VALUATION" "SERIES E"
+      for drawn in drawn repainted; do
+        [ "$drawn" = repainted ] && { key C-l; sleep 0.3; }
+        t capture-pane -e -p -t "$pane" >"$dir/$drawn"
+        python3 "$same" "$dir/$screen.picture" "$dir/$drawn" >"$dir/changed" ||
+          fail "${terminal:-tmux}, $screen, $drawn: not as every cell written out: $(cat "$dir/changed")"
+      done
+      key Space
+    done
+    wait_file "$dir/rc9"
+    rm -f "$dir/rc9"
+  done
 fi
 
 echo "PASS"
