@@ -18,8 +18,9 @@
 #include <string>
 
 #include "bench/io_syscalls.h"
-#include "shell/bond_file.h"
-#include "shell/record_file.h"
+#include "editions/series_e/edition_series_e.h"
+#include "register/bond_file.h"
+#include "register/record_file.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ int main(int argc, char** argv) {
   }
   record_file_close(&f);
 
-  open_bond_file(edition_series_e());
+  open_bond_file(*edition_series_e().files);
   {
     Clock c;
     for (long i = 0; i < stores; ++i) {

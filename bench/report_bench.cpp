@@ -35,13 +35,13 @@
 #include <vector>
 
 #include "bench/io_syscalls.h"
+#include "editions/series_e/edition_series_e.h"
+#include "editions/series_e/series_e_report.h"
 #include "platform/script_host.h"
-#include "shell/bond_file.h"
-#include "shell/edition.h"
-#include "valuation/all_bonds_report.h"
-#include "valuation/report_line.h"
-#include "valuation/series_e_report.h"
-#include "valuation/sort_pass.h"
+#include "register/bond_file.h"
+#include "reports/all_bonds_report.h"
+#include "reports/report_line.h"
+#include "reports/sort_pass.h"
 #include "windows/window.h"
 
 namespace {
@@ -101,7 +101,7 @@ void sql_ok(int rc, sqlite3* db) {
 // ---- Building the two stores (not timed against each other) -------------
 
 void build_register(const std::vector<Bond>& bonds) {
-  open_bond_file(edition_series_e());
+  open_bond_file(*edition_series_e().files);
   for (const Bond& b : bonds) {
     BondRecord& r = current_bond();
     std::memset(&r, 0, sizeof r);
@@ -136,8 +136,8 @@ void build_database(const std::vector<Bond>& bonds) {
       sqlite3_bind_int(ins, 2, month);
       sqlite3_bind_double(
           ins, 3,
-          double(lookup_redemption_value(*series_e_report.tables, int16_t(year),
-                                         int16_t(month), '1')));
+          double(lookup_redemption_value(*series_e_valuation.tables,
+                                         int16_t(year), int16_t(month), '1')));
       sql_ok(sqlite3_step(ins), db);
       sqlite3_reset(ins);
     }
@@ -172,17 +172,19 @@ struct StepClock {
 };
 
 void run_ours() {
-  open_bond_file(edition_series_e());
+  open_bond_file(*edition_series_e().files);
   pc_script_start(pc_config_vga(), "1A");
   pc_script_run([] {
     vid_detect();
     win_init(0x70, 1, 0);
     StepClock clock;
-    if (sort_copy_records() != 1) die("sort copy failed");
+    if (sort_copy_records(*edition_series_e().files) != 1)
+      die("sort copy failed");
     clock.lap(COPY);
-    if (sort_build_index() != 1) die("sort index failed");
+    if (sort_build_index(*edition_series_e().files, series_e_report) != 1)
+      die("sort index failed");
     clock.lap(SORT_INDEX);
-    report_all_bonds();
+    report_all_bonds(series_e_report);
     sort_close_index();
     clock.lap(REPORT);
   });
@@ -192,6 +194,7 @@ void run_ours() {
 // The same figures by the same single-precision steps, the same formats.
 void run_sqlite() {
   const ReportDescription& d = series_e_report;
+  const SeriesValuation& v = series_e_valuation;
   sqlite3* db;
   sql_ok(sqlite3_open("bonds.db", &db), db);
   sqlite3_stmt* q;
@@ -218,15 +221,15 @@ void run_sqlite() {
     const int year = sqlite3_column_int(q, 2);
     const int month = sqlite3_column_int(q, 3);
     const float table_value = float(sqlite3_column_double(q, 4));
-    const float value = float(int16_t(face)) / d.table_face * table_value;
-    const float price = float(double(face) * d.purchase_factor);
+    const float value = float(int16_t(face)) / v.table_face * table_value;
+    const float price = float(double(face) * v.purchase_factor);
     const float interest = value - price;
-    const float percent = interest * d.percent_factor / price;
+    const float percent = interest * v.percent_factor / price;
     face_total += float(int16_t(face));
     interest_total += interest;
     value_total += value;
-    overall = interest_total * d.percent_factor /
-              (face_total * d.purchase_factor / d.purchase_divisor);
+    overall = interest_total * v.percent_factor /
+              (face_total * v.purchase_factor / v.purchase_divisor);
     char face_text[8], year_text[4], month_text[4];
     std::snprintf(face_text, sizeof face_text, "%d", face);
     std::snprintf(year_text, sizeof year_text, "%02d", year);

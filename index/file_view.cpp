@@ -1,7 +1,8 @@
 // What the library knows of each open index file, by handle: its length,
 // kept up to date by every write so that checking a link or appending a
-// block needs no system call, and a read-only shared mapping of it, from
-// which blocks are copied instead of read. Writes still go through the
+// block needs no system call (a write through one handle tells every other
+// handle on that file), and a read-only shared mapping of it, from which
+// blocks are copied instead of read. Writes still go through the
 // descriptor at the moments the format gives; the kernel's one page cache
 // shows them in the mapping at once.
 //
@@ -118,18 +119,26 @@ void map_to_cover(FileView& v, int handle, int64_t end) {
   v.mapped = want;
 }
 
+bool of_file(const FileView& v, uint64_t device, uint64_t inode) {
+  return v.open && v.device == device && v.inode == inode;
+}
+
+// Marks every open view of the file as shared when there are two or more.
+void shared_update(uint64_t device, uint64_t inode) {
+  std::vector<FileView>& all = index_state().views;
+  int views = 0;
+  for (const FileView& v : all) views += of_file(v, device, inode);
+  for (FileView& v : all)
+    if (of_file(v, device, inode)) v.shared = views > 1;
+}
+
 }  // namespace
 
-bool view_open(int handle, bool created) {
+bool view_open(int handle, bool created, const char* name) {
   struct stat st;
   if (handle < 0 || fstat(handle, &st) != 0) return false;
   handler_install();
   std::vector<FileView>& all = index_state().views;
-  if (created) {
-    for (FileView& other : all)
-      if (other.open && other.device == st.st_dev && other.inode == st.st_ino)
-        other.length = 0;
-  }
   if (static_cast<size_t>(handle) >= all.size())
     all.resize(static_cast<size_t>(handle) + 1);
   FileView& v = all[static_cast<size_t>(handle)];
@@ -139,6 +148,15 @@ bool view_open(int handle, bool created) {
   v.length = created ? 0 : st.st_size;
   v.device = st.st_dev;
   v.inode = st.st_ino;
+  v.name = name;
+  for (FileView& other : all)
+    if (&other != &v && of_file(other, v.device, v.inode)) {
+      if (created)
+        other.length = 0;
+      else
+        v.length = other.length;
+    }
+  shared_update(v.device, v.inode);
   map_to_cover(v, handle, v.length);
   return true;
 }
@@ -147,13 +165,20 @@ bool view_close(int handle) {
   FileView* v = view(handle);
   if (v == nullptr) return true;
   bool ok = unmap(*v);
+  uint64_t device = v->device, inode = v->inode;
   *v = FileView{};
+  shared_update(device, inode);
   return ok;
 }
 
 // After a fatal error was caught: what cannot be unmapped is left behind.
 void views_release() {
   for (FileView& v : index_state().views) (void)unmap(v);
+}
+
+const char* view_name(int handle) {
+  FileView* v = view(handle);
+  return v == nullptr || !v->open ? nullptr : v->name.c_str();
 }
 
 int64_t file_length(int handle) {
@@ -163,7 +188,18 @@ int64_t file_length(int handle) {
 
 void view_written(int handle, int64_t end) {
   FileView* v = view(handle);
-  if (v != nullptr && v->length < end) v->length = end;
+  if (v == nullptr || v->length >= end) return;
+  v->length = end;
+  if (!v->shared) return;
+  for (FileView& other : index_state().views)
+    if (of_file(other, v->device, v->inode)) other.length = end;
+}
+
+void view_cut(int handle, int64_t length) {
+  FileView* v = view(handle);
+  if (v == nullptr) return;
+  for (FileView& other : index_state().views)
+    if (of_file(other, v->device, v->inode)) other.length = length;
 }
 
 const uint8_t* view_bytes(int handle, int64_t position, size_t count) {

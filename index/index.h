@@ -85,9 +85,53 @@ short index_seek(IndexEntry* entry, IndexFile* file);
 short index_find_exact(IndexEntry* entry, IndexFile* file);
 short index_delete(IndexEntry* entry, IndexFile* file);
 
-// Ends the program: "\n  <message> - Record Number <position>\n" on standard
-// output and exit status 1. Codes: 0 cannot open/close, 1 read, 2 write.
-// Nothing is flushed first.
+// Changes kept whole. Between index_begin and index_commit, whatever the
+// operations on file change is made durable by the commit, or not at all:
+// before a block of the file is first overwritten, its bytes as they were
+// at the start are saved in a journal beside it (name + "-journal") and
+// synced; a commit writes everything, syncs the file and retires the
+// journal. A journal left by a change that never committed (the program
+// was killed, the machine stopped) is played back when the file is opened
+// next, so that the file is again as it was before that change.
+//
+// A failure inside a change (a full disk, the file-size limit, an I/O
+// error, a damaged block) does not end the program: the change is undone
+// at once (the file byte for byte as at index_begin, the cache emptied of
+// its blocks, the handle and its position as they were), the operation
+// gives 0, and so does every later one on the file until index_commit
+// (which gives 0 too) or index_rollback ends the change. A file used
+// without index_begin behaves as before and has no journal.
+//
+// The note is a few bytes of the caller's kept with the change, handed
+// back by index_recover if the change is played back after a crash (for
+// instance the length of a data file that the change appended to). The
+// handle must stay where it is while a change is under way.
+constexpr int INDEX_NOTE_MAX = 32;
+
+// 1: begun; 0: a change is already under way on file (or has failed and
+// not yet ended), or note_bytes is out of 0 to INDEX_NOTE_MAX. Writes back
+// what the file holds unwritten first, as index_flush does.
+short index_begin(IndexFile* file, const uint8_t* note, int note_bytes);
+// 1: the change is durable. 0: refused, and undone (it failed before or
+// fails now). Either way the change is over.
+short index_commit(IndexFile* file);
+// Undoes the change: the file as it was at index_begin. 1; 0 when no
+// change was under way or the file could not be put back (the journal then
+// stays for the next opening, and the file refuses everything until it is
+// closed).
+short index_rollback(IndexFile* file);
+// Before index_open: when a change on the file name never committed, puts
+// the file back as it was before that change and gives 1 with the change's
+// note (*note_bytes its length; note has room for INDEX_NOTE_MAX); 0 when
+// there is none. The journal stays until index_open retires it, so that
+// the caller can put its own files back first; repeating either step is
+// safe. index_open plays the journal back itself when this was not called.
+short index_recover(const char* name, uint8_t* note, int* note_bytes);
+
+// Ends the program: "\n  <message> <file> - Record Number <position>\n" on
+// standard output and exit status 1, the file being the one last worked on
+// (the library's own failures name the file they are about). Codes: 0
+// cannot open/close, 1 read, 2 write. Nothing is flushed first.
 [[noreturn]] void index_fatal(int code, long position);
 
 // Replaces how index_fatal ends the program: fn receives the formatted line

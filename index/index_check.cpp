@@ -51,20 +51,23 @@ struct Checker {
     return unique ? c < 0 : c <= 0;
   }
 
-  // lo/hi: the range the parent allows (null: open).
-  bool node(long at, const unsigned char* p, int depth, const std::string* lo,
-            const std::string* hi) {
-    std::string where = "node at " + std::to_string(at);
-    ++nodes;
+  // The fixed fields of the node at at: its own position (not read for the
+  // root), bytes used, and no empty node below the root.
+  bool head_ok(long at, const unsigned char* p, const std::string& where) {
     int used = le_get16(p + 4);
-    int32_t first = le_get32(p + 6);
     if (at != 0 && le_get32(p) != at)
       return fail(where + ": own position " + std::to_string(le_get32(p)));
     if (used < 0 || used > AREA)
       return fail(where + ": bytes used " + std::to_string(used));
     if (at != 0 && used == 0)
       return fail(where + ": empty node below the root");
-    std::vector<Entry> list;
+    return true;
+  }
+
+  // The entries packed in the node's bytes used, each ending inside them.
+  bool entries_of(const unsigned char* p, const std::string& where,
+                  std::vector<Entry>* list) {
+    int used = le_get16(p + 4);
     const unsigned char* area = p + 10;
     for (int off = 0; off < used;) {
       if (used - off < 9)
@@ -79,12 +82,18 @@ struct Checker {
       if (len > 99)
         return fail(where + ": key at " + std::to_string(off) +
                     " longer than 99");
-      list.push_back(
+      list->push_back(
           {le_get32(area + off), std::string(reinterpret_cast<const char*>(k),
                                              static_cast<size_t>(len))});
       off += len + 9;
     }
-    entries += static_cast<long>(list.size());
+    return true;
+  }
+
+  // Keys ascending within the node and inside the range its parent gives
+  // (lo, hi; null: open).
+  bool keys_ok(const std::vector<Entry>& list, const std::string* lo,
+               const std::string* hi, const std::string& where) {
     for (size_t i = 0; i < list.size(); ++i) {
       if (i > 0 && !in_order(list[i - 1].key, list[i].key))
         return fail(where + ": keys out of order at entry " +
@@ -94,27 +103,49 @@ struct Checker {
       if (hi && !in_order(list[i].key, *hi))
         return fail(where + ": key above its parent's range");
     }
+    return true;
+  }
+
+  // A child link: none in a leaf at the bottom level, otherwise a block of
+  // the file not met before.
+  bool child_ok(int32_t c, bool leaf, const std::string& where) {
+    if (leaf) {
+      if (c != -1)
+        return fail(where + ": leaf at the bottom level has a child");
+      return true;
+    }
+    if (c == -1)
+      return fail(where +
+                  ": interior node with a missing child (leaf above the "
+                  "bottom level)");
+    auto idx = block_index(c);
+    if (!idx)
+      return fail(where + ": child " + std::to_string(c) +
+                  " is not a block of the file");
+    if (seen[static_cast<size_t>(*idx)] != 0)
+      return fail(where + ": block " + std::to_string(c) + " reached twice");
+    seen[static_cast<size_t>(*idx)] = 1;
+    return true;
+  }
+
+  // The node at at and, depth first, the subtrees below it; lo and hi are
+  // the range its parent allows.
+  bool node(long at, const unsigned char* p, int depth, const std::string* lo,
+            const std::string* hi) {
+    std::string where = "node at " + std::to_string(at);
+    ++nodes;
+    std::vector<Entry> list;
+    if (!head_ok(at, p, where) || !entries_of(p, where, &list) ||
+        !keys_ok(list, lo, hi, where))
+      return false;
+    entries += static_cast<long>(list.size());
     bool leaf = depth == levels - 1;
-    std::vector<int32_t> children = {first};
+    std::vector<int32_t> children = {le_get32(p + 6)};
     for (const Entry& e : list) children.push_back(e.child);
     for (size_t i = 0; i < children.size(); ++i) {
       int32_t c = children[i];
-      if (leaf) {
-        if (c != -1)
-          return fail(where + ": leaf at the bottom level has a child");
-        continue;
-      }
-      if (c == -1)
-        return fail(where +
-                    ": interior node with a missing child (leaf above the "
-                    "bottom level)");
-      auto idx = block_index(c);
-      if (!idx)
-        return fail(where + ": child " + std::to_string(c) +
-                    " is not a block of the file");
-      if (seen[static_cast<size_t>(*idx)] != 0)
-        return fail(where + ": block " + std::to_string(c) + " reached twice");
-      seen[static_cast<size_t>(*idx)] = 1;
+      if (!child_ok(c, leaf, where)) return false;
+      if (leaf) continue;
       const std::string* clo = i == 0 ? lo : &list[i - 1].key;
       const std::string* chi = i == list.size() ? hi : &list[i].key;
       if (!node(c, bytes.data() + c, depth + 1, clo, chi)) return false;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "index/index.h"
-#include "index/index_test_util.h"
+#include "index/index_testing.h"
 
 using namespace index_test;
 

@@ -18,7 +18,7 @@ namespace {
 // duplicates are allowed, so every subtree whose range takes the key is
 // tried, left to right. Returns the block's level, or -1.
 int path_to_block(int level, int32_t pos, const char* key, int32_t target) {
-  IndexFile& f = cur_file();
+  IndexFile& f = current_file();
   f.level = static_cast<short>(level);
   IndexNode* node = &node_load(level, pos);
   if (level > 0 && pos == target) return level;
@@ -44,7 +44,7 @@ int path_to_block(int level, int32_t pos, const char* key, int32_t target) {
 
 // The same block twice within one rebalance means links that cross.
 void distinct_or_broken(int32_t a, int32_t b, int32_t parent) {
-  if (a == b) index_fatal(1, parent);
+  if (a == b) index_fail(1, parent);
 }
 
 // An underfull node U, the sibling it is rebalanced with and the parent
@@ -62,7 +62,7 @@ struct Siblings {
 // The right sibling, or the left one when U is the last child. false when
 // there is none, or when the separator alone would overfill U.
 bool siblings_find(int used, int32_t position, Siblings* p) {
-  IndexFile& f = cur_file();
+  IndexFile& f = current_file();
   int level = f.level - 1;
   f.level = static_cast<short>(level);
   int o = f.path[level].offset;
@@ -118,7 +118,7 @@ void siblings_rotate(const Siblings& p, IndexNode& sibling, IndexNode& right) {
 }  // namespace
 
 bool separator_replace(IndexEntry x) {
-  IndexFile& f = cur_file();
+  IndexFile& f = current_file();
   int level = f.level;
   IndexNode& node = node_load(level, f.path[level].node_pos);
   int off = f.path[level].offset;
@@ -133,14 +133,14 @@ bool separator_replace(IndexEntry x) {
 short node_rebalance(int used, int32_t position) {
   Siblings p;
   if (!siblings_find(used, position, &p)) return 0;
-  IndexFile& f = cur_file();
+  IndexFile& f = current_file();
   int level = p.parent_level + 1;
   f.level = static_cast<short>(level);
   node_load(level, p.sibling_pos);
-  int sibling_slot = cur_slot();
+  int sibling_slot = current_slot();
   slot_pin(sibling_slot);
   IndexNode& under = node_load(level, position);
-  int under_slot = cur_slot();
+  int under_slot = current_slot();
   IndexNode& sibling = pinned_node(sibling_slot, p.sibling_pos);
   if (under.used + sibling.used + p.sep_len >= INDEX_AREA_BYTES &&
       sibling.used <= under.used + p.sep_len) {
@@ -178,8 +178,8 @@ namespace {
 // the same position, without a reload and a copy for each of the many
 // equal keys. false: index_next takes over from the entry reached.
 bool equal_run_in_node(IndexEntry* c, const IndexEntry& want, bool* hit) {
-  IndexFile& f = cur_file();
-  const IndexNode& node = cur_node();
+  IndexFile& f = current_file();
+  const IndexNode& node = current_node();
   const EntryTable& t = entries_of(node);
   int i = table_lower(t, f.path[f.level].offset);
   if (i == t.count || t.at[i] != f.path[f.level].offset) return false;
@@ -240,71 +240,77 @@ bool path_cached(const IndexFile& f, int level) {
 }  // namespace
 
 short index_find_exact(IndexEntry* entry, IndexFile* file) {
-  bool stepped;
-  return find_exact(entry, file, &stepped);
+  return guarded(file, [&]() -> short {
+    bool stepped;
+    return find_exact(entry, file, &stepped);
+  });
 }
 
 short index_delete(IndexEntry* entry, IndexFile* file) {
-  bool stepped;
-  if (find_exact(entry, file, &stepped) != 1) return 0;
-  work_begin(file);
-  int level = file->level;
-  IndexNode* node = &cur_node();
-  const int removed_at = file->path[level].offset;
-  int32_t child = entry_child(*node, removed_at);
-  // Found by the descent itself, in a leaf that keeps its shape: the search
-  // that re-establishes the position would come down the same path again.
-  bool same_path = !stepped && child == -1;
-  if (child != -1) {
-    // An interior entry: its successor takes its place.
-    int interior = level;
-    while (child != -1) {
-      file->level = static_cast<short>(++level);
-      node = &node_load(level, child);
-      file->path[level].offset = -1;
-      child = node->first_child;
+  return guarded(file, [&]() -> short {
+    bool stepped;
+    if (find_exact(entry, file, &stepped) != 1) return 0;
+    work_begin(file);
+    int level = file->level;
+    IndexNode* node = &current_node();
+    int32_t child = entry_child(*node, file->path[level].offset);
+    // Found by the descent itself, in a leaf that keeps its shape: the search
+    // that re-establishes the position would come down the same path again.
+    bool same_path = !stepped && child == -1;
+    if (child != -1) {
+      // An interior entry: its successor takes its place.
+      int interior = level;
+      while (child != -1) {
+        file->level = static_cast<short>(++level);
+        node = &node_load(level, child);
+        file->path[level].offset = -1;
+        child = node->first_child;
+      }
+      file->path[level].offset = 0;
+      IndexEntry succ;
+      entry_copy_out(*node, 0, &succ);
+      int32_t leaf_pos = node->own_pos;
+      file->level = static_cast<short>(interior);
+      if (separator_replace(succ)) {
+        level = path_to_block(0, 0, succ.key, leaf_pos);
+        if (level < 0) index_fail(1, leaf_pos);
+      }
+      file->level = static_cast<short>(level);
+      file->path[level].offset = 0;
     }
-    file->path[level].offset = 0;
-    IndexEntry succ;
-    entry_copy_out(*node, 0, &succ);
-    int32_t leaf_pos = node->own_pos;
-    file->level = static_cast<short>(interior);
-    if (separator_replace(succ)) {
-      level = path_to_block(0, 0, succ.key, leaf_pos);
-      if (level < 0) index_fatal(1, leaf_pos);
-    }
-    file->level = static_cast<short>(level);
-    file->path[level].offset = 0;
-  }
-  for (;;) {
-    level = file->level;
-    IndexNode& n = node_load(level, file->path[level].node_pos);
-    entry_remove(n, file->path[level].offset);
-    node_mark_dirty();
-    if (level == 0) {
-      if (n.used == 0 && n.first_child != -1) {
-        // The emptied root takes its only child's place.
-        int32_t child_pos = n.first_child;
-        file->level = 1;
-        IndexNode& only = node_load(1, child_pos);
-        file->root = only;
-        entries_changed(file->root);
-        --file->levels;
-        block_free(child_pos, &only);
-        slot_drop(cur_slot());
-        ++counters().root_absorbs;
+    for (;;) {
+      level = file->level;
+      IndexNode& n = node_load(level, file->path[level].node_pos);
+      entry_remove(n, file->path[level].offset);
+      node_mark_dirty();
+      if (level == 0) {
+        if (n.used == 0 && n.first_child != -1) {
+          // The emptied root takes its only child's place.
+          int32_t child_pos = n.first_child;
+          file->level = 1;
+          IndexNode& only = node_load(1, child_pos);
+          file->root = only;
+          entries_changed(file->root);
+          --file->levels;
+          block_free(child_pos, &only);
+          slot_drop(current_slot());
+          ++counters().root_absorbs;
+        }
+        break;
+      }
+      if (n.used < UNDERFLOW_BYTES) {
+        same_path = false;
+        if (node_rebalance(n.used, n.own_pos) == 1) continue;
       }
       break;
     }
-    if (n.used < UNDERFLOW_BYTES) {
-      same_path = false;
-      if (node_rebalance(n.used, n.own_pos) == 1) continue;
+    if (same_path && path_cached(*file, file->level)) {
+      // The search would come down the same path to this leaf and end there.
+      NodeScan scan;
+      descent_offset(entry->key, &scan);
+    } else {
+      tree_search(entry, file, 0);
     }
-    break;
-  }
-  if (same_path && path_cached(*file, file->level))
-    step_back(removed_at);  // the last entry before the key, as it would
-  else
-    tree_search(entry, file, 0);
-  return 1;
+    return 1;
+  });
 }

@@ -8,7 +8,7 @@
 
 #include "index/index.h"
 #include "index/index_internal.h"
-#include "index/index_test_util.h"
+#include "index/index_testing.h"
 
 using namespace index_test;
 
@@ -73,6 +73,60 @@ TEST_F(IndexDelete, InAUniqueIndexTheKeyAloneDecides) {
   EXPECT_STREQ(n.key, "LATER");
   closed();
 }
+
+// A file written with equal keys may be opened either way. Afterwards the
+// walk goes on where the search for the removed key leaves it: with
+// duplicates before every equal key left, without them on the first one.
+struct AfterDelete {
+  const char* name;
+  int keys_before;  // distinct keys smaller than "AA" and larger, each
+  short reopened;   // duplicates flag of the second opening
+  int32_t removed;  // record position passed to index_delete
+  Pair next;        // what index_next returns then; empty key: INDEX_END
+};
+
+void PrintTo(const AfterDelete& c, std::ostream* os) { *os << c.name; }
+
+class IndexDeletePosition : public IndexFileTest,
+                            public testing::WithParamInterface<AfterDelete> {};
+
+TEST_P(IndexDeletePosition, IsWhereTheSearchForTheKeyLeavesIt) {
+  const AfterDelete& c = GetParam();
+  create(1);
+  for (int i = 0; i < c.keys_before; ++i) {
+    ASSERT_EQ(insert(key_of("A", i, 12), i), 1);  // below "AA"
+    ASSERT_EQ(insert(key_of("K", i, 12), i), 1);  // above it
+  }
+  ASSERT_EQ(insert("AA", 10), 1);
+  ASSERT_EQ(insert("AA", 20), 1);  // stored first: equal keys newest first
+  index_close(&f_);
+  ASSERT_EQ(index_open(path_.c_str(), &f_, c.reopened), 1);
+  IndexEntry e = entry("AA", c.removed);
+  ASSERT_EQ(index_delete(&e, &f_), 1);
+  IndexEntry n = entry("untouched");
+  short r = index_next(&n, &f_);
+  if (c.next.first.empty()) {
+    EXPECT_EQ(r, INDEX_END) << n.key << " " << n.record_pos;
+  } else {
+    ASSERT_EQ(r, 1);
+    EXPECT_EQ(Pair(n.key, n.record_pos), c.next);
+  }
+  closed();
+  expect_sound();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, IndexDeletePosition,
+    testing::Values(
+        // Unique: the key alone picks the first equal entry (AA 20); the
+        // one left is then the current entry.
+        AfterDelete{"root_reopened_unique", 0, 0, 10, {"", 0}},
+        AfterDelete{"leaf_reopened_unique", 30, 0, 10, {key_of("K", 0, 12), 0}},
+        AfterDelete{"root_with_duplicates", 0, 1, 10, {"AA", 20}},
+        AfterDelete{"leaf_with_duplicates", 30, 1, 20, {"AA", 10}}),
+    [](const testing::TestParamInfo<AfterDelete>& p) {
+      return std::string(p.param.name);
+    });
 
 std::vector<Ent> run(const char* letter, int from, int to, int skip = -1) {
   std::vector<Ent> out;

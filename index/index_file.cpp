@@ -38,6 +38,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "index/index.h"
@@ -46,23 +47,6 @@
 
 namespace index_internal {
 namespace {
-
-// All of count bytes at position, or false. A short transfer goes on with
-// the rest; a read that meets the end of the file fails.
-bool raw_transfer(bool write, int handle, int64_t position, uint8_t* buf,
-                  size_t count) {
-  if (position < 0 || handle < 0) return false;
-  while (count > 0) {
-    ssize_t n = write ? pwrite(handle, buf, count, position)
-                      : pread(handle, buf, count, position);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    buf += n;
-    position += n;
-    count -= static_cast<size_t>(n);
-  }
-  return true;
-}
 
 // Hands count bytes of the file at position to take, which copies what it
 // needs and decides nothing yet: from the mapping, or read into scratch.
@@ -74,13 +58,16 @@ bool bytes_take(int handle, int64_t position, size_t count, uint8_t* scratch,
     take(mapped);
     return view_bytes_held();
   }
-  if (!raw_transfer(false, handle, position, scratch, count)) return false;
+  if (!io_read(handle, position, scratch, count)) return false;
   take(scratch);
   return true;
 }
 
+// A read that meets the end of the file fails; so does a write that a
+// change under way could not journal first.
 bool bytes_put(int handle, int64_t position, const uint8_t* buf, size_t count) {
-  if (!raw_transfer(true, handle, position, const_cast<uint8_t*>(buf), count))
+  if (!change_write(handle, position, count) ||
+      !io_write(handle, position, buf, count))
     return false;
   view_written(handle, position + static_cast<int64_t>(count));
   return true;
@@ -110,10 +97,10 @@ void header_read(IndexFile* file) {
                             file->levels = le_get16(b + INDEX_NODE_BYTES + 4);
                           });
   entries_changed(file->root);
-  if (!whole) index_fatal(1, 0);
+  if (!whole) index_fail(1, 0);
   if (file->levels < 1 || file->levels > INDEX_MAX_LEVELS ||
       !node_layout_ok(file->root, file_length(file->handle)))
-    index_fatal(1, 0);
+    index_fail(1, 0);
 }
 
 // A descriptor that the handle's short cannot hold is refused, not cut.
@@ -122,10 +109,10 @@ int open_handle(const char* name, int flags, bool created) {
   do {
     fd = open(name, flags, 0666);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) index_fatal(0, 0);
-  if (fd > SHRT_MAX || !view_open(fd, created)) {
+  if (fd < 0) fatal_named(0, 0, name);
+  if (fd > SHRT_MAX || !view_open(fd, created, name)) {
     close(fd);
-    index_fatal(0, 0);
+    fatal_named(0, 0, name);
   }
   return fd;
 }
@@ -139,6 +126,31 @@ void file_ready(IndexFile* file, short duplicates) {
 
 }  // namespace
 
+// The fatal line, naming the file when its name is known.
+void fatal_named(int code, long position, const char* name) {
+  static const char* const messages[] = {"ERROR - CANNOT OPEN/CLOSE FILE",
+                                         "ERROR WHILE READING FILE",
+                                         "ERROR WHILE WRITING FILE"};
+  std::string message = code >= 0 && code <= 2 ? messages[code] : "ERROR";
+  if (name != nullptr) message = message + " " + name;
+  std::string line =
+      "\n  " + message + " - Record Number " + std::to_string(position) + "\n";
+  if (index_state().fatal_exit != nullptr)
+    index_state().fatal_exit(line.c_str());
+  std::fputs(line.c_str(), stdout);
+  std::fflush(stdout);
+  std::exit(1);
+}
+
+void index_fail(int code, long position) {
+  index_fail_on(current_file().handle, code, position);
+}
+
+void index_fail_on(int handle, int code, long position) {
+  if (change_phase(handle) == ChangePhase::OPEN) throw ChangeFailure{handle};
+  fatal_named(code, position, view_name(handle));
+}
+
 bool child_link_ok(int32_t child, int64_t length) {
   return child == -1 || (child >= INDEX_HEADER_BYTES &&
                          int64_t(child) + INDEX_NODE_BYTES <= length);
@@ -151,8 +163,9 @@ bool node_layout_ok(const IndexNode& node, int64_t length, EntryTable* table) {
   const uint8_t* area = node.entries;
   int used = node.used;
   int count = 0;
-  int len = 0;  // of the entry before
-  for (int off = 0; off < used; ++count, off += len) {
+  int len = 0;      // of the entry before
+  int before = -1;  // where the entry before starts
+  for (int off = 0; off < used; ++count, before = off, off += len) {
     if (used - off < ENTRY_EXTRA) return false;
     int room = used - off - 8;
     if (room > INDEX_KEY_MAX + 1) room = INDEX_KEY_MAX + 1;
@@ -167,6 +180,12 @@ bool node_layout_ok(const IndexNode& node, int64_t length, EntryTable* table) {
       asm("" : "+r"(len));
     }
     if (!child_link_ok(le_get32(area + off), length)) return false;
+    // Out of order, the keys would answer a search by halving otherwise
+    // than one that steps through them from the front.
+    if (before >= 0 &&
+        key_compare(reinterpret_cast<const char*>(area + before + 8),
+                    reinterpret_cast<const char*>(area + off + 8)) > 0)
+      return false;
     // Every entry takes 9 bytes at least, so count stays within the table.
     if (table != nullptr) table->at[count] = static_cast<int16_t>(off);
   }
@@ -180,38 +199,43 @@ bool node_layout_ok(const IndexNode& node, int64_t length, EntryTable* table) {
 void block_read(int32_t position, void* buffer, int count) {
   size_t n = static_cast<size_t>(count);
   uint8_t* out = static_cast<uint8_t*>(buffer);
-  if (!bytes_take(cur_file().handle, position, n, out, [&](const uint8_t* b) {
-        if (b != out) std::memcpy(out, b, n);
-      }))
-    index_fatal(1, position);
+  if (!bytes_take(current_file().handle, position, n, out,
+                  [&](const uint8_t* b) {
+                    if (b != out) std::memcpy(out, b, n);
+                  }))
+    index_fail(1, position);
 }
 
 void block_write(int handle, int32_t position, const void* buffer, int count) {
   if (!bytes_put(handle, position, static_cast<const uint8_t*>(buffer),
                  static_cast<size_t>(count)))
-    index_fatal(2, position);
+    index_fail_on(handle, 2, position);
 }
 
 void node_read(int32_t position, IndexNode* node, EntryTable* table) {
-  int handle = cur_file().handle;
+  int handle = current_file().handle;
   uint8_t scratch[INDEX_NODE_BYTES];
   bool whole = bytes_take(handle, position, sizeof scratch, scratch,
                           [&](const uint8_t* b) { decode_node(b, node); });
   // A live block names itself; anything else would be written back elsewhere.
   if (!whole || node->own_pos != position) {
     node->own_pos = -1;
-    index_fatal(1, position);
+    index_fail(1, position);
   }
   if (!node_layout_ok(*node, file_length(handle), table)) {
     node->own_pos = -1;
-    index_fatal(1, position);
+    index_fail(1, position);
   }
 }
 
-void node_write(int handle, int32_t position, const IndexNode& node) {
+bool node_put(int handle, int32_t position, const IndexNode& node) {
   uint8_t b[INDEX_NODE_BYTES];
   encode_node(node, b);
-  if (!bytes_put(handle, position, b, sizeof b)) index_fatal(2, position);
+  return bytes_put(handle, position, b, sizeof b);
+}
+
+void node_write(int handle, int32_t position, const IndexNode& node) {
+  if (!node_put(handle, position, node)) index_fail_on(handle, 2, position);
 }
 
 void header_write(const IndexFile& file) {
@@ -219,7 +243,7 @@ void header_write(const IndexFile& file) {
   encode_node(file.root, b);
   le_put32(b + INDEX_NODE_BYTES, file.free_head);
   le_put16(b + INDEX_NODE_BYTES + 4, file.levels);
-  if (!bytes_put(file.handle, 0, b, sizeof b)) index_fatal(2, 0);
+  if (!bytes_put(file.handle, 0, b, sizeof b)) index_fail_on(file.handle, 2, 0);
 }
 
 }  // namespace index_internal
@@ -231,20 +255,12 @@ void index_set_fatal_exit(void (*fn)(const char* line)) {
 }
 
 void index_fatal(int code, long position) {
-  static const char* const messages[] = {"ERROR - CANNOT OPEN/CLOSE FILE",
-                                         "ERROR WHILE READING FILE",
-                                         "ERROR WHILE WRITING FILE"};
-  const char* message = code >= 0 && code <= 2 ? messages[code] : "ERROR";
-  char line[96];
-  std::snprintf(line, sizeof line, "\n  %s - Record Number %ld\n", message,
-                position);
-  if (index_state().fatal_exit != nullptr) index_state().fatal_exit(line);
-  std::fputs(line, stdout);
-  std::fflush(stdout);
-  std::exit(1);
+  const IndexFile* f = index_state().work_file;
+  fatal_named(code, position, f == nullptr ? nullptr : view_name(f->handle));
 }
 
 short index_open(const char* name, IndexFile* file, short duplicates) {
+  journal_recover_at_open(name);
   int fd = open_handle(name, O_RDWR | O_CLOEXEC, false);
   file->handle = static_cast<short>(fd);
   work_begin(file);
@@ -254,6 +270,7 @@ short index_open(const char* name, IndexFile* file, short duplicates) {
 }
 
 short index_create(const char* name, IndexFile* file, short duplicates) {
+  journal_remove_at_create(name);
   int fd = open_handle(name, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, true);
   file->handle = static_cast<short>(fd);
   file->level = 0;
@@ -272,20 +289,28 @@ short index_create(const char* name, IndexFile* file, short duplicates) {
 }
 
 void index_flush(IndexFile* file) {
-  work_begin(file);
-  if (file->root_dirty) {
-    header_write(*file);
-    file->root_dirty = 0;
-  }
-  pool_flush(file->handle);
+  guarded(file, [&]() -> short {
+    work_begin(file);
+    if (file->root_dirty) {
+      header_write(*file);
+      file->root_dirty = 0;
+    }
+    pool_flush(file->handle);
+    return 1;
+  });
 }
 
+// A change still under way is undone first: it never committed.
 short index_close(IndexFile* file) {
+  change_close(file);
   index_flush(file);
   pool_forget(file->handle);
   int handle = file->handle;
+  std::string name = view_name(handle) ? view_name(handle) : "";
   bool unmapped = view_close(handle);
   // Linux releases the descriptor even when close is interrupted: no retry.
-  if ((close(handle) != 0 && errno != EINTR) || !unmapped) index_fatal(2, 0);
+  journal_close(handle);
+  if ((close(handle) != 0 && errno != EINTR) || !unmapped)
+    fatal_named(2, 0, name.c_str());
   return 1;
 }

@@ -11,7 +11,7 @@
 #include "index/index.h"
 #include "index/index_check.h"
 #include "index/index_internal.h"
-#include "index/index_test_util.h"
+#include "index/index_testing.h"
 
 using namespace index_test;
 
@@ -177,7 +177,7 @@ TEST(IndexFormat, FatalLineGoesToTheHook) {
   IndexFile f;
   EXPECT_THROW(index_open("/nonexistent-folder/x.idx", &f, 1), int);
   index_set_fatal_exit(nullptr);
-  EXPECT_EQ(seen, fatal_line(0, 0));
+  EXPECT_EQ(seen, fatal_line(0, 0, "/nonexistent-folder/x.idx"));
 }
 
 struct BrokenFile {
@@ -194,6 +194,8 @@ Bytes two_levels() {
   return build_index(root, {leaf_a, leaf_b}, 2);
 }
 
+void PrintTo(const BrokenFile& c, std::ostream* os) { *os << c.name; }
+
 class IndexBrokenFile : public testing::TestWithParam<BrokenFile> {};
 
 TEST_P(IndexBrokenFile, EndsWithTheReadErrorOfTheBlock) {
@@ -207,7 +209,7 @@ TEST_P(IndexBrokenFile, EndsWithTheReadErrorOfTheBlock) {
     IndexEntry e = entry("B");
     index_delete(&e, &f);
   });
-  EXPECT_EQ(out, fatal_line(GetParam().code, GetParam().pos));
+  EXPECT_EQ(out, fatal_line(GetParam().code, GetParam().pos, path));
   std::remove(path.c_str());
 }
 
@@ -257,6 +259,29 @@ INSTANTIATE_TEST_SUITE_P(
                      return build_index(Node{0, block_pos(0), {}}, {leaf}, 2);
                    },
                    1, 1030},
+        BrokenFile{"keys_out_of_order_in_the_root",
+                   [] {
+                     return build_index(
+                         Node{0, -1, {{-1, 1, "B"}, {-1, 2, "A"}}}, {}, 1);
+                   },
+                   1, 0},
+        BrokenFile{"keys_out_of_order_in_a_leaf",
+                   [] {
+                     Bytes b = two_levels();
+                     b[2054 + 10 + 8] = 'F';  // D E becomes F E
+                     return b;
+                   },
+                   1, 2054},
+        BrokenFile{
+            "keys_out_of_order_in_an_interior_node",
+            [] {
+              Node leaf{0, -1, {{-1, 1, "A"}}};
+              Node mid{0,
+                       block_pos(0),
+                       {{block_pos(0), 2, "M"}, {block_pos(0), 3, "C"}}};
+              return build_index(Node{0, block_pos(1), {}}, {leaf, mid}, 3);
+            },
+            1, 2054},
         BrokenFile{"child_past_the_end",
                    [] {
                      Bytes b = two_levels();
@@ -303,9 +328,14 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(p.param.name);
     });
 
-// A free list whose head or link names a block in the tree. Inserting
-// into the first leaf splits it again and again; the allocation that would
-// take the live block fails as a read of it, and that block is not touched.
+// A free list whose head or link names a block in the tree, or a place
+// that is no block. Inserting into the first leaf splits it again and again;
+// the allocation that would take such a block fails as a read of it, and
+// that block is not touched.
+
+// A place inside the last leaf's unused bytes that reads as a freed block.
+constexpr int32_t MISALIGNED = block_pos(1) + 500;
+
 struct BadFreeList {
   const char* name;
   int32_t head;
@@ -327,6 +357,8 @@ TEST_P(IndexBadFreeList, TakingALiveBlockIsAFailedRead) {
   Bytes b = build_index(Node{0, block_pos(0), {{block_pos(1), 3, "C"}}},
                         {first, last, spare}, 2, c.head);
   put32(b, block_pos(2), c.link);
+  put32(b, MISALIGNED, -1);
+  put32(b, MISALIGNED + 6, -2);
   std::string path = scratch();
   write_bytes(path, b);
   std::string out = fatal_output([&] {
@@ -337,7 +369,7 @@ TEST_P(IndexBadFreeList, TakingALiveBlockIsAFailedRead) {
       index_insert(&e, &f);
     }
   });
-  EXPECT_EQ(out, fatal_line(1, c.pos));
+  EXPECT_EQ(out, fatal_line(1, c.pos, path));
   Bytes after = read_bytes(path);
   if (c.kept == BadFreeList::FILE) {
     EXPECT_EQ(after, b);
@@ -362,7 +394,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadFreeList{"link_back_to_itself", block_pos(2), block_pos(2),
                     block_pos(2), BadFreeList::NEITHER},
         BadFreeList{"head_inside_the_header", 1000, -1, 1000,
-                    BadFreeList::FILE}),
+                    BadFreeList::FILE},
+        // Marked free, but a node there would lie across two blocks.
+        BadFreeList{"head_between_blocks", MISALIGNED, -1, MISALIGNED,
+                    BadFreeList::FILE},
+        BadFreeList{"link_between_blocks", block_pos(2), MISALIGNED, MISALIGNED,
+                    BadFreeList::NEITHER}),
     [](const testing::TestParamInfo<BadFreeList>& p) {
       return std::string(p.param.name);
     });
@@ -401,9 +438,40 @@ TEST(IndexFatal, ReadingAFileEmptiedUnderTheHandleFails) {
       IndexEntry e = entry(key_of("K", 299, 12));
       index_find(&e, &a);
     });
-    EXPECT_EQ(out, fatal_line(1, root.entries.back().child));
+    EXPECT_EQ(out, fatal_line(1, root.entries.back().child, path));
     std::remove(path.c_str());
   }
+}
+
+// Cut at a page boundary, a block that reaches across it keeps every byte
+// it uses (they lie before the cut) and loses the last few of its entry
+// area. Copying it touches the page past the end: a read that is not
+// whole, even though what was copied would pass every check.
+TEST(IndexFatal, ABlockCutShortAtAPageBoundaryIsAFailedRead) {
+  const long page = sysconf(_SC_PAGESIZE);
+  ASSERT_GT(page, INDEX_HEADER_BYTES);
+  const int across =
+      static_cast<int>((page - INDEX_HEADER_BYTES) / INDEX_NODE_BYTES);
+  ASSERT_GT(block_pos(across + 1), page) << "block " << across;
+  auto key = [](int i) { return key_of("L", i, 3); };
+  Node root{0, block_pos(0), {}};
+  std::vector<Node> leaves;
+  for (int i = 0; i <= across; ++i) {
+    if (i > 0) root.entries.push_back({block_pos(i), 0, key(2 * i)});
+    leaves.push_back(Node{0, -1, {{-1, i, key(2 * i + 1)}}});
+  }
+  std::string path = scratch();
+  write_bytes(path, build_index(root, leaves, 2));
+  std::string out = fatal_output([&] {
+    IndexFile f;
+    index_open(path.c_str(), &f, 1);
+    if (truncate(path.c_str(), page) != 0) _exit(3);
+    IndexEntry e = entry(key(2 * across + 1));
+    if (index_find(&e, &f) == 1) std::printf("found %d\n", e.record_pos);
+    std::fflush(stdout);
+  });
+  EXPECT_EQ(out, fatal_line(1, block_pos(across), path));
+  std::remove(path.c_str());
 }
 
 // The handler that catches a file cut short under the library leaves every
@@ -450,17 +518,67 @@ TEST(IndexFormat, AFileGrownFarPastItsFirstMappingReadsBack) {
   std::remove(path.c_str());
 }
 
+// The length a handle knows decides which links it may follow and where
+// it appends. Another handle on the same file that has grown it, also one
+// that created the file again, must not leave it behind.
+TEST(IndexFormat, EveryHandleOnAFileKnowsTheLengthTheOthersGaveIt) {
+  for (bool before : {false, true}) {
+    SCOPED_TRACE(before ? "open before the file was created again"
+                        : "opened after");
+    std::string path = scratch();
+    IndexFile old, writer, reader;
+    if (before) {
+      index_create(path.c_str(), &old, 1);
+      fill(&old, 600);
+      index_close(&old);
+      index_open(path.c_str(), &reader, 1);
+    }
+    index_create(path.c_str(), &writer, 1);
+    for (int i = 0; i < 300; ++i) {
+      IndexEntry e = entry(key_of("W", i * 2, 80), i);
+      ASSERT_EQ(index_insert(&e, &writer), 1);
+    }
+    index_flush(&writer);
+    if (!before) index_open(path.c_str(), &reader, 1);
+    ASSERT_EQ(reader.levels, before ? 2 : 3);
+    // Splits below the reader's interior nodes: they now link to blocks
+    // past the length the file had when the reader opened it.
+    for (int i = 0; i < 300; ++i) {
+      IndexEntry e = entry(key_of("W", i * 2 + 1, 80), i);
+      ASSERT_EQ(index_insert(&e, &writer), 1);
+    }
+    index_flush(&writer);
+    EXPECT_EQ(index_internal::file_length(reader.handle),
+              index_internal::file_length(writer.handle));
+    if (!before) {
+      // Its root is older than the writer's, but every block it reaches
+      // is a sound one of the file: nothing fails.
+      index_set_fatal_exit([](const char*) { throw 1; });
+      std::vector<Pair> seen;
+      EXPECT_NO_THROW(seen = walk(&reader));
+      index_set_fatal_exit(nullptr);
+      EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+      EXPECT_GT(seen.size(), 300u);
+    }
+    index_close(&reader);
+    index_close(&writer);
+    std::string why;
+    EXPECT_TRUE(index_check(path.c_str(), &why)) << why;
+    std::remove(path.c_str());
+  }
+}
+
 TEST(IndexFatal, MissingFileCannotBeOpened) {
   std::string out = fatal_output([] {
     IndexFile f;
     index_open("/nonexistent-folder/x.idx", &f, 1);
   });
-  EXPECT_EQ(out, fatal_line(0, 0));
+  EXPECT_EQ(out, fatal_line(0, 0, "/nonexistent-folder/x.idx"));
   out = fatal_output([] {
     IndexFile f;
     index_create("/nonexistent-folder/x.idx", &f, 1);
   });
-  EXPECT_EQ(out, fatal_line(0, 0));
+  EXPECT_EQ(out, fatal_line(0, 0, "/nonexistent-folder/x.idx"));
 }
 
 TEST(IndexFatal, FailedWriteOfTheHeader) {
@@ -469,7 +587,7 @@ TEST(IndexFatal, FailedWriteOfTheHeader) {
     IndexFile f;
     index_create("/dev/full", &f, 1);
   });
-  EXPECT_EQ(out, fatal_line(2, 0));
+  EXPECT_EQ(out, fatal_line(2, 0, "/dev/full"));
 }
 
 // The handle is a short: a descriptor above its range is refused (and
@@ -493,8 +611,38 @@ TEST(IndexFatal, ADescriptorTheHandleCannotHoldIsRefused) {
     IndexFile f;
     index_create(path.c_str(), &f, 1);
   });
-  EXPECT_EQ(out, fatal_line(0, 0));
+  EXPECT_EQ(out, fatal_line(0, 0, path));
   std::remove(path.c_str());
+}
+
+// Files share the cache: a block of one may be written back during an
+// operation on another. The line names the file the write was for.
+TEST(IndexFatal, AFailedWriteBackNamesTheFileItWasFor) {
+  std::string pa = scratch("a"), pb = scratch("b");
+  IndexFile a, b;
+  index_create(pa.c_str(), &a, 1);
+  fill(&a, 600);
+  index_close(&a);
+  index_create(pb.c_str(), &b, 1);
+  fill(&b, 600);
+  index_close(&b);
+  int32_t leaf_b = node_at(read_bytes(pb), 0).first_child;
+  std::string out = fatal_output([&] {
+    index_open(pb.c_str(), &b, 1);  // its leftmost leaf into the cache
+    IndexEntry e = entry("A", 1);
+    index_insert(&e, &b);  // which now must be written back
+    int ro = open(pb.c_str(), O_RDONLY);
+    if (ro < 0 || dup2(ro, b.handle) < 0) _exit(3);
+    index_open(pa.c_str(), &a, 1);
+    Node root = node_at(read_bytes(pa), 0);
+    for (const Ent& sep : root.entries) {
+      IndexEntry k = entry(sep.key);
+      index_find(&k, &a);
+    }
+  });
+  EXPECT_EQ(out, fatal_line(2, leaf_b, pb));
+  std::remove(pa.c_str());
+  std::remove(pb.c_str());
 }
 
 TEST(IndexFatal, NothingIsFlushedOnTheWayOut) {

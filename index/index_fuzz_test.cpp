@@ -7,7 +7,7 @@
 
 #include "index/index_check.h"
 #include "index/index_internal.h"
-#include "index/index_test_util.h"
+#include "index/index_testing.h"
 
 std::string index_fuzz_one(const uint8_t* data, size_t size);
 

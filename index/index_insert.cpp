@@ -16,7 +16,7 @@ namespace {
 // at the current position would split every node up to the root. Touches
 // nothing but the cache.
 bool would_grow_root(int len) {
-  IndexFile& f = cur_file();
+  IndexFile& f = current_file();
   int start = f.level;
   bool grows = false;
   for (int level = start;; --level) {
@@ -40,8 +40,8 @@ bool would_grow_root(int len) {
 }  // namespace
 
 IndexEntry node_split(int level, const IndexEntry& e, int* new_slot) {
-  IndexFile& f = cur_file();
-  IndexNode& node = cur_node();
+  IndexFile& f = current_file();
+  IndexNode& node = current_node();
   ++counters().splits;
   int ins = f.path[level].offset;
   int m = entry_before(node.used / 2 + 4);
@@ -78,10 +78,10 @@ IndexEntry node_split(int level, const IndexEntry& e, int* new_slot) {
 }
 
 void root_grow(const IndexEntry& e, int copy_slot) {
-  IndexFile& f = cur_file();
+  IndexFile& f = current_file();
   // A ninth level has no path slot; only a replaced separator gets here,
   // insertion refuses beforehand.
-  if (f.levels >= INDEX_MAX_LEVELS) index_fatal(2, 0);
+  if (f.levels >= INDEX_MAX_LEVELS) index_fail(2, 0);
   ++counters().root_grows;
   for (int i = INDEX_MAX_LEVELS - 1; i > 0; --i) f.path[i] = f.path[i - 1];
   IndexNode& copy = slot_node(copy_slot);
@@ -100,11 +100,11 @@ void root_grow(const IndexEntry& e, int copy_slot) {
 }
 
 bool insert_at_position(IndexEntry e, const IndexEntry* search_key) {
-  IndexFile& f = cur_file();
+  IndexFile& f = current_file();
   int level = f.level;
   bool split = false;
   for (;;) {
-    IndexNode& node = cur_node();
+    IndexNode& node = current_node();
     int off = f.path[level].offset;
     int ins = off >= 0 ? off + entry_len(node, off) : 0;
     f.path[level].offset = static_cast<int16_t>(ins);
@@ -132,14 +132,16 @@ bool insert_at_position(IndexEntry e, const IndexEntry* search_key) {
 using namespace index_internal;
 
 short index_insert(IndexEntry* entry, IndexFile* file) {
-  work_begin(file);
-  if (strnlen(entry->key, sizeof entry->key) > INDEX_KEY_MAX) return 0;
-  if (!file->duplicates && tree_search(entry, file, 1) == 1) return 0;
-  tree_search(entry, file, 0);
-  if (file->levels >= INDEX_MAX_LEVELS &&
-      would_grow_root(entry_stored_len(*entry)))
-    return 0;
-  entry->child = -1;
-  insert_at_position(*entry, entry);
-  return 1;
+  return guarded(file, [&]() -> short {
+    work_begin(file);
+    if (strnlen(entry->key, sizeof entry->key) > INDEX_KEY_MAX) return 0;
+    if (!file->duplicates && tree_search(entry, file, 1) == 1) return 0;
+    tree_search(entry, file, 0);
+    if (file->levels >= INDEX_MAX_LEVELS &&
+        would_grow_root(entry_stored_len(*entry)))
+      return 0;
+    entry->child = -1;
+    insert_at_position(*entry, entry);
+    return 1;
+  });
 }

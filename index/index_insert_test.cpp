@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "index/index.h"
-#include "index/index_test_util.h"
+#include "index/index_testing.h"
 
 using namespace index_test;
 
@@ -300,7 +300,7 @@ TEST_F(IndexInsert, AnInsertionThatWouldNeedANinthLevelIsRefused) {
     n.first_child = child;
     for (int i = 0; i < 9; ++i)
       n.entries.push_back(
-          {child, i, std::string(1, char('B' + 2 * i)) + std::string(98, 'k')});
+          {child, i, std::string(98, 'k').insert(0, 1, char('B' + 2 * i))});
     n.entries.push_back(
         {child, 9, "T" + std::string(23, 'k')});  // 1005 bytes: no room for 10
     return n;

@@ -9,9 +9,12 @@
 #pragma once
 
 #include <bit>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "index/index.h"
@@ -37,30 +40,47 @@ struct EntryTable {
 
 // ---- block transfers and the checks of what is read (index_file.cpp) ----
 
-// Raw transfers at a position; failures end in index_fatal 1 (read) or 2.
+// A failed operation on the current file, or on the file open on handle:
+// ends the program with index_fatal's line, naming that file; while a
+// change is under way on it, throws ChangeFailure instead.
+[[noreturn]] void index_fail(int code, long position);
+[[noreturn]] void index_fail_on(int handle, int code, long position);
+// Ends the program with the fatal line naming name (none when nullptr),
+// whatever is under way.
+[[noreturn]] void fatal_named(int code, long position, const char* name);
+
+// Raw transfers at a position; failures end in index_fail 1 (read) or 2.
 void block_read(int32_t position, void* buffer, int count);
 void block_write(int handle, int32_t position, const void* buffer, int count);
 // Node blocks, encoded field by field. node_read checks the block as outside
 // input and fails as a read of that position when it does not hold.
 void node_read(int32_t position, IndexNode* node, EntryTable* table);
 void node_write(int handle, int32_t position, const IndexNode& node);
+bool node_put(int handle, int32_t position,
+              const IndexNode& node);  // false: failed
 void header_write(const IndexFile& file);
 // A child link that may be followed: -1 or a whole block inside the file.
 bool child_link_ok(int32_t child, int64_t length);
 // Structural check of a node read from disk (bytes used, entry layout,
-// key lengths, child links); fills table, when given, on the way.
+// key lengths, child links, keys in order); fills table, when given, on the
+// way.
 bool node_layout_ok(const IndexNode& node, int64_t length,
                     EntryTable* table = nullptr);
 
 // ---- what is known of each open file (file_view.cpp) ----
 
-// Records the file open on handle (fstat fails: false) and maps it. A file
-// just created is empty, and so from now on is every other view of it.
-bool view_open(int handle, bool created);
+// Records the file open on handle under name (fstat fails: false) and maps
+// it. A file just created is empty, and so from now on is every other view
+// of it.
+bool view_open(int handle, bool created, const char* name);
+// The name the file open on handle was opened by; nullptr when none is.
+const char* view_name(int handle);
 bool view_close(int handle);  // false: the mapping would not go
-// The file's length as this process made it.
+// The file's length as this process made it, through any of its handles.
 int64_t file_length(int handle);
 void view_written(int handle, int64_t end);
+// The file was cut back to length (a change undone).
+void view_cut(int handle, int64_t length);
 // count bytes at position straight from the mapping, or nullptr when they
 // lie beyond the known length or outside any mapping (read them instead).
 // Bytes handed out must be copied before anything else is done, and then
@@ -71,6 +91,30 @@ bool view_bytes_held();
 // Starts bringing count bytes at position in from the mapping, if they are
 // in it, so that their copy waits less; does nothing else.
 void view_prefetch(int handle, int64_t position, size_t count);
+
+// ---- system calls that change files, and their seam (file_io.cpp) ----
+
+// All of count bytes, or false.
+bool io_read(int fd, int64_t position, uint8_t* buf, size_t count);
+bool io_write(int fd, int64_t position, const uint8_t* buf, size_t count);
+bool io_sync(int fd);
+bool io_cut(int fd, int64_t length);
+bool io_remove(const char* path);       // a file that is not there is gone
+bool io_sync_folder(const char* path);  // the folder's entry of path
+// A test's way of making the nth changing system call fail (fail_count
+// of them from there, with error), or of ending the process at the nth
+// one: before it, or after torn_bytes of a write when that is 0 or more.
+struct IoSeam {
+  long fail_at = 0;  // 0: none
+  long fail_count = 1;
+  int error = EIO;
+  long kill_at = 0;  // 0: never
+  long torn_bytes = -1;
+};
+
+// Also starts the count again.
+void io_seam_set(const IoSeam& seam);
+long io_calls();  // changing calls since the seam was set
 
 // ---- the working state (index_state.cpp) ----
 
@@ -86,13 +130,42 @@ struct IndexCounters {
       separator_splits;
 };
 
+enum class ChangePhase : uint8_t {
+  NONE,    // no change under way
+  OPEN,    // under way: writes are journaled first
+  FAILED,  // undone after a failure; refused until committed or rolled back
+  BROKEN,  // could not be undone: the journal stays for the next opening and
+           // the file refuses everything until it is closed
+};
+
+// A change on one open file.
+struct Change {
+  ChangePhase phase = ChangePhase::NONE;
+  IndexFile* file = nullptr;
+  IndexFile before{};  // the handle at the start, given back on undoing
+  int64_t start_length = 0;
+  uint8_t note[INDEX_NOTE_MAX]{};
+  int note_bytes = 0;
+  uint32_t salt = 0;
+  std::string journal_name;
+  int journal = -1;            // kept open from the first change to closing
+  bool folder_synced = false;  // the journal's entry in its folder is durable
+  bool started = false;        // the journal holds this change's header
+  bool unsynced = false;       // written since the last sync
+  bool wrote = false;          // the index was written during the change
+  int64_t journal_end = 0;
+  std::unordered_set<int64_t> saved;  // positions saved in the journal
+};
+
 struct FileView {
   bool open = false;
+  bool shared = false;  // another view of the same file is open
   int64_t length = 0;
   const uint8_t* map = nullptr;  // read-only, shared
   size_t mapped = 0;
   bool map_failed = false;  // read beyond mapped from the file
   uint64_t device = 0, inode = 0;
+  std::string name;  // as the file was opened by
 };
 
 // Everything the library keeps between calls, in one record so that a
@@ -111,12 +184,19 @@ struct IndexState {
   // The entry table of one root: the roots live in the callers' handles.
   const IndexNode* root_table_of = nullptr;
   EntryTable root_table{};
-  EntryTable spare_table{};  // for a node that is neither cached nor a root
+  EntryTable spare_table{};     // for a node that is neither cached nor a root
+  std::vector<Change> changes;  // by handle
+  int open_changes = 0;         // of them, OPEN
+  bool guarding = false;        // inside a public operation run by guarded
+  uint32_t salt_next = 0;
+  IoSeam seam{};
+  long io_calls = 0;
+  bool kill_after = false;
 };
 
 IndexState& index_state();
-// As at program start: no cache, no open file known, the default fatal
-// exit. For tests and the fuzz target, after a fatal error was caught
+// As at program start: no cache, no open file or change known, the default
+// fatal exit. For tests and the fuzz target, after a fatal error was caught
 // instead of ending the run.
 void state_reset();
 void views_release();  // unmaps every file, for state_reset
@@ -125,10 +205,10 @@ inline IndexCounters& counters() { return index_state().counts; }
 // ---- the node cache and the current node (node_pool.cpp) ----
 
 void work_begin(IndexFile* file);
-IndexFile& cur_file();
-IndexNode& cur_node();
-bool cur_is_root();
-int cur_slot();  // the current slot index of the cache
+IndexFile& current_file();
+IndexNode& current_node();
+bool current_is_root();
+int current_slot();  // the current slot index of the cache
 
 void pool_setup();
 // The slot holding that block of the current file, or -1.
@@ -220,12 +300,75 @@ NodeScan node_scan(const char* key);
 
 // ---- descent and insertion (index_search.cpp, index_insert.cpp) ----
 
+// One level of the descent, on the current node: the offset the descent
+// leaves there for key (stored as the level's), and the node's scan. With
+// duplicates an equal key is passed on its left, at the last entry before it.
+int descent_offset(const char* key, NodeScan* scan);
 short tree_search(const IndexEntry* entry, IndexFile* file, int exact);
 // Inserts e at the current position (current level and node); searches
 // again for search_key after any split. Returns whether a node split.
 bool insert_at_position(IndexEntry e, const IndexEntry* search_key);
 IndexEntry node_split(int level, const IndexEntry& e, int* new_slot);
 void root_grow(const IndexEntry& e, int copy_slot);
+
+// ---- changes and their journal (index_journal.cpp) ----
+
+// Thrown by a failure of a file whose change is under way, and caught by
+// guarded at the operation's outermost call.
+struct ChangeFailure {
+  int handle;
+};
+
+ChangePhase change_phase(int handle);
+// Before count bytes at position are written to the file on handle: what a
+// change under way needs first (its journal started, the bytes there saved
+// and synced). false when that failed; the write must not happen.
+bool journal_before_write(int handle, int64_t position, size_t count);
+inline bool change_write(int handle, int64_t position, size_t count) {
+  return index_state().open_changes == 0 ||
+         journal_before_write(handle, position, count);
+}
+// A failure of the file on handle, whose change is under way, found while
+// another file is worked on: that change is undone at once.
+void change_undo_elsewhere(int handle);
+// The failure that guarded caught: the change is undone.
+void change_failed(int handle);
+// Undoes a change under way when its file is closed; forgets the handle's
+// journal.
+void change_close(IndexFile* file);
+// Before a file is opened: a journal a change left is played back and
+// retired. Before it is created: any journal is removed.
+void journal_recover_at_open(const char* name);
+void journal_remove_at_create(const char* name);
+// When the file on handle is closed: its journal closed, and removed
+// unless a change could not be undone.
+void journal_close(int handle);
+void journals_release();  // for state_reset
+
+// Runs a public operation on file. While a change on it is under way a
+// failure undoes the change and the result is 0; once it has failed, op is
+// not run and the result is 0. Inner calls of public operations run plain.
+template <typename Op>
+short guarded(IndexFile* file, Op op) {
+  IndexState& s = index_state();
+  if (s.guarding) return op();
+  ChangePhase phase = change_phase(file->handle);
+  if (phase == ChangePhase::NONE) return op();
+  if (phase != ChangePhase::OPEN) return 0;
+  s.guarding = true;
+  try {
+    short r = op();
+    s.guarding = false;
+    return r;
+  } catch (const ChangeFailure& f) {
+    s.guarding = false;
+    change_failed(f.handle);
+    return 0;
+  } catch (...) {
+    s.guarding = false;
+    throw;
+  }
+}
 
 // ---- deletion (index_delete.cpp) ----
 

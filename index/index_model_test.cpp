@@ -22,7 +22,7 @@
 #include "index/index.h"
 #include "index/index_check.h"
 #include "index/index_internal.h"
-#include "index/index_test_util.h"
+#include "index/index_testing.h"
 
 using namespace index_test;
 

@@ -9,6 +9,14 @@
 
 namespace index_internal {
 
+int descent_offset(const char* key, NodeScan* scan) {
+  *scan = node_scan(key);
+  if (scan->cmp != 0 || !current_file().duplicates) return scan->at;
+  IndexFile& f = current_file();
+  f.path[f.level].offset = static_cast<int16_t>(scan->prev);
+  return scan->prev;
+}
+
 short tree_search(const IndexEntry* entry, IndexFile* file, int exact) {
   work_begin(file);
   int32_t pos = 0;
@@ -21,18 +29,16 @@ short tree_search(const IndexEntry* entry, IndexFile* file, int exact) {
   while (pos != -1) {
     file->level = static_cast<short>(level);
     IndexNode& node = node_load(level, pos);
-    NodeScan scan = node_scan(entry->key);
+    NodeScan scan;
+    int at = descent_offset(entry->key, &scan);
     found = scan.cmp == 0;
     if (found && exact && !file->duplicates) return 1;
-    int at = scan.at;
     if (found && file->duplicates) {
       remembered = true;
       match_pos = pos;
       match_level = level;
-      match_at = at;
-      at = scan.prev;
+      match_at = scan.at;
     }
-    file->path[level].offset = static_cast<int16_t>(at);
     pos = child_at(node, at);
     ++level;
   }
@@ -52,8 +58,10 @@ short tree_search(const IndexEntry* entry, IndexFile* file, int exact) {
 using namespace index_internal;
 
 short index_find(IndexEntry* entry, IndexFile* file) {
-  short found = tree_search(entry, file, 1);
-  if (found == 1)
-    entry_copy_out(cur_node(), file->path[file->level].offset, entry);
-  return found;
+  return guarded(file, [&]() -> short {
+    short found = tree_search(entry, file, 1);
+    if (found == 1)
+      entry_copy_out(current_node(), file->path[file->level].offset, entry);
+    return found;
+  });
 }

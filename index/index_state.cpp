@@ -12,6 +12,7 @@ IndexState& index_state() { return state; }
 
 void state_reset() {
   views_release();
+  journals_release();
   state = IndexState{};
 }
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "index/index.h"
-#include "index/index_test_util.h"
+#include "index/index_testing.h"
 
 using namespace index_test;
 

@@ -47,7 +47,7 @@ const EntryTable& entries_of(const IndexNode& node) {
   EntryTable* t = table_of(node);
   if (t != nullptr && t->valid) return *t;
   if (t == nullptr) {
-    if (&node == &cur_file().root) {
+    if (&node == &current_file().root) {
       // One root at a time keeps a table: the one in use now.
       s.root_table_of = &node;
       t = &s.root_table;
@@ -70,8 +70,8 @@ void entries_changed(const IndexNode& node) {
 }
 
 void node_broken(const IndexNode& node) {
-  bool root = &node == &cur_file().root;
-  index_fatal(1, root ? 0 : node.own_pos);
+  bool root = &node == &current_file().root;
+  index_fail(1, root ? 0 : node.own_pos);
 }
 
 int entry_len(const IndexNode& node, int offset) {
@@ -161,36 +161,38 @@ int key_compare(const char* a, const char* b) {
 }
 
 int entry_before(int limit) {
-  IndexNode& node = cur_node();
+  IndexNode& node = current_node();
   const EntryTable& t = entries_of(node);
   int i = table_lower(t, limit);
   int found = i > 0 ? t.at[i - 1] : -1;
-  cur_file().path[cur_file().level].offset = static_cast<int16_t>(found);
+  current_file().path[current_file().level].offset =
+      static_cast<int16_t>(found);
   return found;
 }
 
-int last_entry() { return entry_before(cur_node().used); }
+int last_entry() { return entry_before(current_node().used); }
 
 int step_back(int offset) {
   if (offset > 0) return entry_before(offset);
-  cur_file().path[cur_file().level].offset = -1;
+  current_file().path[current_file().level].offset = -1;
   return -1;
 }
 
 int step_forward(int offset) {
-  IndexNode& node = cur_node();
+  IndexNode& node = current_node();
   if (offset == -1)
     offset = 0;
   else if (offset < node.used)
     offset += entry_len(node, offset);
-  cur_file().path[cur_file().level].offset = static_cast<int16_t>(offset);
+  current_file().path[current_file().level].offset =
+      static_cast<int16_t>(offset);
   return offset;
 }
 
 // Entries are in key order, so the first one not below key is found by
 // halving; the result is the one a scan from the front would stop at.
 NodeScan node_scan(const char* key) {
-  IndexNode& node = cur_node();
+  IndexNode& node = current_node();
   const EntryTable& t = entries_of(node);
   int lo = 0, hi = t.count;
   int cmp = 1;  // of key with the entry at hi, while hi is an entry
@@ -208,7 +210,7 @@ NodeScan node_scan(const char* key) {
   s.cmp = cmp;
   s.prev = lo > 0 ? t.at[lo - 1] : -1;
   s.at = cmp == 0 ? t.at[lo] : s.prev;
-  cur_file().path[cur_file().level].offset = static_cast<int16_t>(s.at);
+  current_file().path[current_file().level].offset = static_cast<int16_t>(s.at);
   return s;
 }
 

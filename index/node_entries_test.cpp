@@ -11,7 +11,7 @@
 
 #include "index/index.h"
 #include "index/index_internal.h"
-#include "index/index_test_util.h"
+#include "index/index_testing.h"
 
 using namespace index_test;
 using namespace index_internal;

@@ -24,10 +24,10 @@ void slot_empty(NodeBuffer& b) {
 }  // namespace
 
 void work_begin(IndexFile* file) { index_state().work_file = file; }
-IndexFile& cur_file() { return *index_state().work_file; }
-IndexNode& cur_node() { return *index_state().work_node; }
-bool cur_is_root() { return index_state().work_on_root; }
-int cur_slot() { return index_state().current_slot; }
+IndexFile& current_file() { return *index_state().work_file; }
+IndexNode& current_node() { return *index_state().work_node; }
+bool current_is_root() { return index_state().work_on_root; }
+int current_slot() { return index_state().current_slot; }
 
 void pool_setup() {
   IndexState& s = index_state();
@@ -60,8 +60,8 @@ IndexNode& node_load(int level, int32_t position) {
   }
   // Deeper than the path can hold: the link that led here is broken.
   if (level >= INDEX_MAX_LEVELS)
-    index_fatal(1, f.path[INDEX_MAX_LEVELS - 1].node_pos);
-  if (position < INDEX_HEADER_BYTES) index_fatal(1, position);
+    index_fail(1, f.path[INDEX_MAX_LEVELS - 1].node_pos);
+  if (position < INDEX_HEADER_BYTES) index_fail(1, position);
   int hit = slot_holding(position);
   if (hit < 0) {
     // The block comes in from memory while the slot's old node is written.
@@ -89,7 +89,15 @@ int slot_take() {
   int c = (s.current_slot + 1) % POOL_SLOTS;
   while (s.pinned & (1u << c)) c = (c + 1) % POOL_SLOTS;
   NodeBuffer& b = s.pool[c];
-  if (b.dirty) node_write(b.handle, b.node.own_pos, b.node);
+  if (b.dirty && b.handle != s.work_file->handle &&
+      change_phase(b.handle) == ChangePhase::OPEN) {
+    // Another file's change failing here is undone at once, its blocks
+    // this one among them gone from the cache; this operation goes on.
+    if (!node_put(b.handle, b.node.own_pos, b.node))
+      change_undo_elsewhere(b.handle);
+  } else if (b.dirty) {
+    node_write(b.handle, b.node.own_pos, b.node);
+  }
   b.handle = s.work_file->handle;
   b.dirty = 0;
   b.node.own_pos = -1;  // holds nothing until the caller fills it
@@ -137,27 +145,31 @@ void pool_flush(int handle) {
 }
 
 // A block taken from the free list must be marked free: a head or link that
-// names a live block would hand out a node still in use. Anything else is
-// a failed read of that block, before any of it is overwritten.
+// names a live block would hand out a node still in use. It must also be
+// one of the file's blocks (1030 + 1024 n): a node written between two
+// would spoil both. Anything else is a failed read of that block, before any
+// of it is overwritten.
 int32_t block_alloc() {
-  IndexFile& f = cur_file();
+  IndexFile& f = current_file();
   int64_t length = file_length(f.handle);
   if (f.free_head != -1) {
     int32_t head = f.free_head;
-    if (!child_link_ok(head, length)) index_fatal(1, head);
+    if (!child_link_ok(head, length) ||
+        (head - INDEX_HEADER_BYTES) % INDEX_NODE_BYTES != 0)
+      index_fail(1, head);
     uint8_t link[10];  // own position (the link), bytes used, first child
     block_read(head, link, sizeof link);
-    if (le_get32(link + 6) != FREED_MARK) index_fatal(1, head);
+    if (le_get32(link + 6) != FREED_MARK) index_fail(1, head);
     f.free_head = le_get32(link);
     f.root_dirty = 1;
     return head;
   }
-  if (length > INT32_MAX - INDEX_NODE_BYTES) index_fatal(2, 0);
+  if (length > INT32_MAX - INDEX_NODE_BYTES) index_fail(2, 0);
   return static_cast<int32_t>(length);
 }
 
 void block_free(int32_t position, IndexNode* node) {
-  IndexFile& f = cur_file();
+  IndexFile& f = current_file();
   node->first_child = FREED_MARK;
   node->own_pos = f.free_head;
   node_write(f.handle, position, *node);

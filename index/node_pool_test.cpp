@@ -12,7 +12,7 @@
 #include "index/index.h"
 #include "index/index_check.h"
 #include "index/index_internal.h"
-#include "index/index_test_util.h"
+#include "index/index_testing.h"
 
 using namespace index_test;
 using index_internal::pool_slot;
@@ -47,7 +47,7 @@ TEST(NodePool, EvictionWritesBackTheDirtySlotAfterTheCurrentOne) {
   index_open(path.c_str(), &f, 1);
   // The first block read goes into slot 1: the leftmost leaf, by index_first.
   EXPECT_EQ(pool_slot(1).node.own_pos, root.first_child);
-  EXPECT_EQ(index_internal::cur_slot(), 1);
+  EXPECT_EQ(index_internal::current_slot(), 1);
   IndexEntry e = entry("A", 77);  // smaller than every key: the leftmost leaf
   ASSERT_EQ(index_insert(&e, &f), 1);
   EXPECT_EQ(pool_slot(1).dirty, 1);
@@ -57,21 +57,21 @@ TEST(NodePool, EvictionWritesBackTheDirtySlotAfterTheCurrentOne) {
     IndexEntry k =
         entry(node_at(read_bytes(path), root.entries[i].child).entries[0].key);
     ASSERT_EQ(index_find(&k, &f), 1);
-    EXPECT_EQ(index_internal::cur_slot(), (2 + i) % 8);
+    EXPECT_EQ(index_internal::current_slot(), (2 + i) % 8);
   }
   EXPECT_FALSE(disk_has_key(path, root.first_child, "A"));
   // The ninth block read takes slot 1 and writes the changed leaf first.
   IndexEntry k =
       entry(node_at(read_bytes(path), root.entries[7].child).entries[0].key);
   ASSERT_EQ(index_find(&k, &f), 1);
-  EXPECT_EQ(index_internal::cur_slot(), 1);
+  EXPECT_EQ(index_internal::current_slot(), 1);
   EXPECT_EQ(pool_slot(1).node.own_pos, root.entries[7].child);
   EXPECT_TRUE(disk_has_key(path, root.first_child, "A"));
   // Read back later, the leaf is what was written.
   IndexEntry a = entry("A");
   ASSERT_EQ(index_find(&a, &f), 1);
   EXPECT_EQ(a.record_pos, 77);
-  const IndexNode& back = pool_slot(index_internal::cur_slot()).node;
+  const IndexNode& back = pool_slot(index_internal::current_slot()).node;
   EXPECT_EQ(back.own_pos, changed.own_pos);
   EXPECT_EQ(back.used, changed.used);
   EXPECT_EQ(back.first_child, changed.first_child);
@@ -89,16 +89,16 @@ TEST(NodePool, APinnedSlotIsNeverTaken) {
   index_internal::state_reset();
   IndexFile f;
   index_open(path.c_str(), &f, 1);  // the leftmost leaf into slot 1
-  int held = (index_internal::cur_slot() + 1) % 8;
+  int held = (index_internal::current_slot() + 1) % 8;
   IndexEntry k =
       entry(node_at(read_bytes(path), root.entries[0].child).entries[0].key);
   ASSERT_EQ(index_find(&k, &f), 1);
-  ASSERT_EQ(index_internal::cur_slot(), held);
+  ASSERT_EQ(index_internal::current_slot(), held);
   index_internal::slot_pin(held);
   for (int i = 1; i <= 9; ++i) {  // more reads than the cache has slots
     k = entry(node_at(read_bytes(path), root.entries[i].child).entries[0].key);
     ASSERT_EQ(index_find(&k, &f), 1);
-    EXPECT_NE(index_internal::cur_slot(), held) << i;
+    EXPECT_NE(index_internal::current_slot(), held) << i;
   }
   EXPECT_EQ(index_internal::pinned_node(held, root.entries[0].child).own_pos,
             root.entries[0].child);

@@ -13,3 +13,8 @@ uint32_t cp437_codepoint(uint8_t code);
 // The code whose glyph is code point cp; -1 when none has it. Code point
 // 0x20 gives 0x20 (not 0).
 int cp437_from_codepoint(uint32_t cp);
+// As the DOS runtime folds case: a to z become A to Z, every other code
+// stays as it is.
+constexpr char cp437_upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}

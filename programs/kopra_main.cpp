@@ -1,7 +1,7 @@
 // kopra: the Series E savings bond register.
+#include "editions/series_e/edition_series_e.h"
 #include "platform/terminal_host.h"
-#include "shell/edition.h"
-#include "shell/shell.h"
+#include "screens/shell.h"
 
 int main() {
   pc_terminal_start("kopra");

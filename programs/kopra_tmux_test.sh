@@ -223,6 +223,34 @@ stored D4 "2. Value = 50 " "3. Year = 44 " "5. Month = 4 "
 missing x NEW
 leave
 
+# One program at a time on a register: a second copy started beside the
+# first says so, naming the folder, and ends with status 1; the first goes
+# on, and what it stores is there.
+start first
+entry_menu
+key b
+t new-window -d -t main: -n second -c "$dir" \
+  "'$bin'; echo \$? > '$dir/status-second'" || fail "second did not start"
+wait_file "$dir/status-second"
+[ "$(cat "$dir/status-second")" = 1 ] || fail "the second copy ended $(cat "$dir/status-second")"
+pane="main:second.0"
+shows "The register kopra.dat in" "is open in another program"
+pane="main:first.0"
+enter ONE 111
+key Enter
+leave
+index_holds kopra.idx $((3 + fill))
+
+# An index without its data file is refused, and kept as it was.
+mkdir "$dir/orphan"
+cp "$dir/kopra.idx" "$dir/orphan/"
+pane="main:0.0"
+key "clear; cd orphan; $bin; echo \"EXIT=\$?\"; cd .." Enter
+wait_for "EXIT=1"
+shows "kopra.dat is missing beside kopra.idx in $dir/orphan"
+cmp -s "$dir/kopra.idx" "$dir/orphan/kopra.idx" || fail "the orphaned index was changed"
+[ ! -e "$dir/orphan/kopra.dat" ] || fail "a data file was made beside the index"
+
 # A data file that can be neither opened nor created: the line stays on
 # the screen after the program has put the terminal back.
 pane="main:0.0"

@@ -1,7 +1,7 @@
 // mirtle: the Series EE savings bond register.
-#include "edition_ee/edition_series_ee.h"
+#include "editions/series_ee/edition_series_ee.h"
 #include "platform/terminal_host.h"
-#include "shell/shell.h"
+#include "screens/shell.h"
 
 int main() {
   pc_terminal_start("mirtle");

@@ -9,10 +9,10 @@
 #include <random>
 #include <span>
 
+#include "editions/series_e/edition_series_e.h"
 #include "index/index.h"
-#include "shell/bond_record.h"
-#include "shell/edition.h"
-#include "shell/entry_description.h"
+#include "register/bond_record.h"
+#include "screens/entry_description.h"
 
 int main(int argc, char** argv) {
   const long count = argc == 2 ? std::strtol(argv[1], nullptr, 10) : -1;
@@ -21,15 +21,16 @@ int main(int argc, char** argv) {
     return 2;
   }
   const Edition& edition = edition_series_e();
-  const int record_size = edition.record_size;
+  const RegisterDescription& files = *edition.files;
+  const int record_size = files.record_size;
   const std::span<const MenuChoice> faces = edition.entry->face_value.choices;
-  std::FILE* data = std::fopen(edition.data_file, "wb");
+  std::FILE* data = std::fopen(files.data_file, "wb");
   if (data == nullptr) {
-    std::perror(edition.data_file);
+    std::perror(files.data_file);
     return 1;
   }
   IndexFile index{};
-  index_create(edition.index_file, &index, 1);
+  index_create(files.index_file, &index, 1);
   std::mt19937 rng(1991);
   for (long i = 0; i < count; ++i) {
     BondRecord bond{};
@@ -54,7 +55,7 @@ int main(int argc, char** argv) {
   }
   index_close(&index);
   if (std::fclose(data) != 0) {
-    std::perror(edition.data_file);
+    std::perror(files.data_file);
     return 1;
   }
   return 0;

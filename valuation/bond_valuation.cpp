@@ -8,44 +8,44 @@ int16_t field_integer(const char* text) {
   return static_cast<int16_t>(std::atol(text));
 }
 
-float percent_of(const ReportDescription& d, float part, float whole) {
-  if (!d.has_percent || whole == 0.0f) return 0.0f;
-  return part * d.percent_factor / whole;
+float percent_of(const SeriesValuation& v, float part, float whole) {
+  if (!v.has_percent || whole == 0.0f) return 0.0f;
+  return part * v.percent_factor / whole;
 }
 
 }  // namespace
 
-float bond_value(const ReportDescription& d, float table_value, float face) {
-  return face / d.table_face * table_value;
+float bond_value(const SeriesValuation& v, float table_value, float face) {
+  return face / v.table_face * table_value;
 }
 
-float bond_value_from_fields(const ReportDescription& d, const char* face,
+float bond_value_from_fields(const SeriesValuation& v, const char* face,
                              const char* year, const char* month, char key) {
   const int16_t face_n = field_integer(face);
   const float table_value = lookup_redemption_value(
-      *d.tables, field_integer(year), field_integer(month), key);
-  return bond_value(d, table_value, face_n);
+      *v.tables, field_integer(year), field_integer(month), key);
+  return bond_value(v, table_value, face_n);
 }
 
-BondFigures value_bond(const ReportDescription& d, const BondRecord& record,
+BondFigures value_bond(const SeriesValuation& v, const BondRecord& record,
                        char key, ReportTotals* totals) {
   BondFigures f;
   f.current_value = bond_value_from_fields(
-      d, record.face_value, record.issue_year, record.issue_month, key);
+      v, record.face_value, record.issue_year, record.issue_month, key);
   f.purchase_price = static_cast<float>(std::atof(record.face_value) *
-                                        d.purchase_factor / d.purchase_divisor);
+                                        v.purchase_factor / v.purchase_divisor);
   totals->face_total += field_integer(record.face_value);
   f.interest_earned = f.current_value - f.purchase_price;
-  if (d.interest_floor_zero && f.interest_earned < 0.0f)
+  if (v.interest_floor_zero && f.interest_earned < 0.0f)
     f.interest_earned = 0.0f;
-  f.percent_earned = percent_of(d, f.interest_earned, f.purchase_price);
+  f.percent_earned = percent_of(v, f.interest_earned, f.purchase_price);
   totals->interest_total += f.interest_earned;
   totals->value_total += f.current_value;
   // The overall percent comes from the totals afresh, never from the
   // bonds' own percents.
   const float total_price =
-      totals->face_total * d.purchase_factor / d.purchase_divisor;
-  totals->overall_percent = percent_of(d, totals->interest_total, total_price);
+      totals->face_total * v.purchase_factor / v.purchase_divisor;
+  totals->overall_percent = percent_of(v, totals->interest_total, total_price);
   ++totals->bond_count;
   return f;
 }

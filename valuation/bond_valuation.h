@@ -11,8 +11,8 @@
 
 #include <cstdint>
 
-#include "shell/bond_record.h"
-#include "valuation/report_description.h"
+#include "register/bond_record.h"
+#include "valuation/series_valuation.h"
 
 struct BondFigures {
   float current_value;
@@ -31,9 +31,9 @@ struct ReportTotals {
 };
 
 // face / table face amount x table value.
-float bond_value(const ReportDescription& d, float table_value, float face);
-float bond_value_from_fields(const ReportDescription& d, const char* face,
+float bond_value(const SeriesValuation& v, float table_value, float face);
+float bond_value_from_fields(const SeriesValuation& v, const char* face,
                              const char* year, const char* month, char key);
 // The figures of record for the redemption month key, added to totals.
-BondFigures value_bond(const ReportDescription& d, const BondRecord& record,
+BondFigures value_bond(const SeriesValuation& v, const BondRecord& record,
                        char key, ReportTotals* totals);

@@ -5,7 +5,7 @@
 // and month, year descending, then month descending; a row's value is the
 // redemption value of the edition's table face amount ($25 Series E, $50
 // Series EE). The tables are constant data of the program image; the edition
-// sets live in series_e_tables.h and edition_ee/series_ee_tables.h.
+// sets live in editions/series_e and editions/series_ee.
 #pragma once
 
 #include <cstdint>

@@ -14,7 +14,7 @@ uint8_t cursor_byte(int which) {
 
 }  // namespace
 
-void cur_goto(int row, int col) {
+void cursor_goto(int row, int col) {
   PcRegs r;
   r.ax = 0x0200;
   r.bx = uint16_t(win_sys().video.page << 8);
@@ -22,20 +22,20 @@ void cur_goto(int row, int col) {
   pc_int10(r);
 }
 
-int cur_col() { return cursor_byte(0) + 1; }
-int cur_row() { return cursor_byte(1) + 1; }
+int cursor_col() { return cursor_byte(0) + 1; }
+int cursor_row() { return cursor_byte(1) + 1; }
 
-uint16_t cur_get_shape() { return pc_peekw(BDA_SEG, BDA_CURSOR_SHAPE); }
+uint16_t cursor_get_shape() { return pc_peekw(BDA_SEG, BDA_CURSOR_SHAPE); }
 
-void cur_set_shape(uint16_t shape) {
+void cursor_set_shape(uint16_t shape) {
   PcRegs r;
   r.ax = 0x0100;
   r.cx = shape;
   pc_int10(r);
 }
 
-void cur_set_visibility(uint16_t shape) {
-  cur_set_shape(uint16_t((cur_get_shape() & ~0x6000) | (shape & 0x6000)));
+void cursor_set_visibility(uint16_t shape) {
+  cursor_set_shape(uint16_t((cursor_get_shape() & ~0x6000) | (shape & 0x6000)));
 }
 
 void page_display(int page) {
@@ -54,4 +54,4 @@ void page_output(int page) {
       FarPtr{uint16_t(s.video.page0_segment + page * page_paragraphs), 0};
 }
 
-void scr_cursor_to_output() { cur_goto(out_row(), out_col()); }
+void scr_cursor_to_output() { cursor_goto(out_row(), out_col()); }

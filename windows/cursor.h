@@ -9,13 +9,13 @@
 
 constexpr uint16_t CURSOR_HIDDEN = 0x2000;
 
-void cur_goto(int row, int col);
-int cur_row();
-int cur_col();
-uint16_t cur_get_shape();
-void cur_set_shape(uint16_t shape);
+void cursor_goto(int row, int col);
+int cursor_row();
+int cursor_col();
+uint16_t cursor_get_shape();
+void cursor_set_shape(uint16_t shape);
 // The current shape with bits 13 and 14 taken from shape.
-void cur_set_visibility(uint16_t shape);
+void cursor_set_visibility(uint16_t shape);
 
 void page_display(int page);  // the page the adapter shows
 void page_output(int page);   // the page the writers write to

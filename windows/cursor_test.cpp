@@ -3,34 +3,34 @@
 #include <gtest/gtest.h>
 
 #include "windows/screen.h"
-#include "windows/test_support.h"
+#include "windows/window_testing.h"
 
 namespace {
 
 TEST(Cursor, GotoAndReadBackOnTheOutputPage) {
   start_windows();
-  cur_goto(12, 34);
-  EXPECT_EQ(cur_row(), 12);
-  EXPECT_EQ(cur_col(), 34);
+  cursor_goto(12, 34);
+  EXPECT_EQ(cursor_row(), 12);
+  EXPECT_EQ(cursor_col(), 34);
   EXPECT_EQ(pc_peekb(BDA_SEG, BDA_CURSOR_POS), 33);
   EXPECT_EQ(pc_peekb(BDA_SEG, BDA_CURSOR_POS + 1), 11);
   out_goto(20, 5);
   scr_cursor_to_output();
-  EXPECT_EQ(cur_row(), 20);
-  EXPECT_EQ(cur_col(), 5);
+  EXPECT_EQ(cursor_row(), 20);
+  EXPECT_EQ(cursor_col(), 5);
 }
 
 TEST(Cursor, VisibilityKeepsTheStartAndEndLines) {
   start_windows();
-  cur_set_shape(0x0507);
-  EXPECT_EQ(cur_get_shape(), 0x0507);
-  cur_set_visibility(0x2000);
-  EXPECT_EQ(cur_get_shape(), 0x2507);
-  cur_set_visibility(0x0000);
-  EXPECT_EQ(cur_get_shape(), 0x0507);
+  cursor_set_shape(0x0507);
+  EXPECT_EQ(cursor_get_shape(), 0x0507);
+  cursor_set_visibility(0x2000);
+  EXPECT_EQ(cursor_get_shape(), 0x2507);
+  cursor_set_visibility(0x0000);
+  EXPECT_EQ(cursor_get_shape(), 0x0507);
   // Only bits 13 and 14 are taken from the argument.
-  cur_set_visibility(0x4C0D);
-  EXPECT_EQ(cur_get_shape(), 0x4507);
+  cursor_set_visibility(0x4C0D);
+  EXPECT_EQ(cursor_get_shape(), 0x4507);
 }
 
 TEST(Pages, OnlyUsablePagesAreTaken) {
@@ -76,7 +76,7 @@ TEST(OutputPosition, GotoMoveAndConversions) {
   out_newline();
   EXPECT_EQ(out_row(), 7);
   EXPECT_EQ(out_col(), 1);
-  cur_goto(15, 60);
+  cursor_goto(15, 60);
   out_from_cursor();
   EXPECT_EQ(out_row(), 15);
   EXPECT_EQ(out_col(), 60);

@@ -35,7 +35,7 @@ void page_save_state(int page) {
 void page_load_state(int page) {
   WindowSystem& s = win_sys();
   static_cast<PageState&>(s) = s.pages[page];
-  s.active = s.cur.screen;
+  s.active = s.current_window.screen;
 }
 
 int page_count() { return win_sys().page_count; }
@@ -44,7 +44,7 @@ void page_select(int page) {
   WindowSystem& s = win_sys();
   if (page < 0 || page > s.page_count) win_fatal(FATAL_NO_PAGE);
   if (page == s.video.page) return;
-  s.cur.screen = s.active;
+  s.current_window.screen = s.active;
   page_save_state(s.video.page);
   s.video.page = uint8_t(page);
   page_load_state(page);

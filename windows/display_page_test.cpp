@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "windows/cursor.h"
-#include "windows/test_support.h"
 #include "windows/window_stack.h"
 #include "windows/window_state.h"
+#include "windows/window_testing.h"
 
 namespace {
 

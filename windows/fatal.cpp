@@ -43,8 +43,8 @@ void win_fatal(int8_t code) {
   if (s.started) {
     s.count = 0;
     s.current = 0;
-    s.cur = s.slots[0];
-    s.active = s.cur.screen;
+    s.current_window = s.slots[0];
+    s.active = s.current_window.screen;
 
     s.video.page = 0;
     s.active.buffer = FarPtr{s.video.page0_segment, 0};
@@ -58,7 +58,7 @@ void win_fatal(int8_t code) {
     win_print_centered(2, second);
     win_print_centered(3, halted);
 
-    cur_set_shape(s.video.normal_cursor);
+    cursor_set_shape(s.video.normal_cursor);
   }
 
   const std::string message =

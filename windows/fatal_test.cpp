@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "windows/cursor.h"
-#include "windows/test_support.h"
+#include "windows/window_testing.h"
 
 namespace {
 
@@ -191,11 +191,11 @@ TEST(WinFatal, CursorShapeOfStartUpComesBack) {
       win_init(0x70, 1, 0);
       win_set_options(options);
       win_open(3, 3, 5, 20, 0x1F, 0x13, 2, 1);
-      EXPECT_NE(cur_get_shape(), vid_info().normal_cursor);
+      EXPECT_NE(cursor_get_shape(), vid_info().normal_cursor);
       win_fatal(2);
     });
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(cur_get_shape(), c.start_shape);
+    EXPECT_EQ(cursor_get_shape(), c.start_shape);
   }
 }
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "windows/screen.h"
-#include "windows/test_support.h"
+#include "windows/window_testing.h"
 
 namespace {
 

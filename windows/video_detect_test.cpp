@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "windows/test_support.h"
 #include "windows/window.h"
+#include "windows/window_testing.h"
 
 namespace {
 

@@ -31,11 +31,12 @@ uint16_t vs_buffer_size(uint8_t rows, uint8_t cols) {
 // and table entry; -1 when there is none or another one is under way.
 int vs_begin(uint8_t op) {
   WindowSystem& s = win_sys();
-  if (s.cur.flags & WIN_NESTED) win_close();
+  if (s.current_window.flags & WIN_NESTED) win_close();
   if (s.vs_op != 0) return -1;
-  if (!win_is_view(s.cur) && !win_is_vscreen(s.cur)) return -1;
+  if (!win_is_view(s.current_window) && !win_is_vscreen(s.current_window))
+    return -1;
   s.vs_op = op;
-  s.vs_op_flags = s.cur.flags;
+  s.vs_op_flags = s.current_window.flags;
   win_leave();
   return s.current;
 }
@@ -151,8 +152,8 @@ void vs_select_slot(int slot) {
   WindowSystem& s = win_sys();
   s.current = slot;
   s.partner = s.slots[slot];
-  s.cur = s.vscreens[s.partner.vscreen];
-  s.active = s.cur.screen;
+  s.current_window = s.vscreens[s.partner.vscreen];
+  s.active = s.current_window.screen;
 }
 
 void vs_clip_origin(int view_slot) {
@@ -187,19 +188,24 @@ void vs_show_view(int view_slot) {
   if (owners != nullptr) pc_near_free(owners);
 }
 
-void vs_place_cursor(const WindowRecord& view, const WindowRecord& vs) {
+bool vs_cursor_in_view(const WindowRecord& view, const WindowRecord& vs) {
   const int row = view.inner_row + vs.cursor_row - vs.home_row;
   const int col = view.inner_col + vs.cursor_col - vs.home_col;
-  const bool inside = row >= view.inner_row && row <= view.inner_bottom &&
-                      col >= view.inner_col && col <= view.inner_right;
+  return row >= view.inner_row && row <= view.inner_bottom &&
+         col >= view.inner_col && col <= view.inner_right;
+}
+
+void vs_place_cursor(const WindowRecord& view, const WindowRecord& vs) {
   const bool shown_page =
       pc_peekb(BDA_SEG, BDA_ACTIVE_PAGE) == win_sys().video.page;
-  if (!inside) {
-    if (shown_page) cur_set_shape(uint16_t(view.cursor_shape | CURSOR_HIDDEN));
+  if (!vs_cursor_in_view(view, vs)) {
+    if (shown_page)
+      cursor_set_shape(uint16_t(view.cursor_shape | CURSOR_HIDDEN));
     return;
   }
-  if (shown_page) cur_set_shape(view.cursor_shape);
-  cur_goto(row, col);
+  if (shown_page) cursor_set_shape(view.cursor_shape);
+  cursor_goto(view.inner_row + vs.cursor_row - vs.home_row,
+              view.inner_col + vs.cursor_col - vs.home_col);
 }
 
 void vs_select(uint16_t id) {

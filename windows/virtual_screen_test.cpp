@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "windows/cursor.h"
-#include "windows/test_support.h"
 #include "windows/window_ops.h"
 #include "windows/window_stack.h"
+#include "windows/window_testing.h"
 
 namespace {
 
@@ -87,12 +87,38 @@ TEST(VirtualScreen, CursorShowsOnlyInsideTheView) {
   vs_select(3);
   win_gotoxy(4, 6);
   vs_scroll(0, 0);
-  EXPECT_EQ(cur_row(), 6 + 4 - 1);
-  EXPECT_EQ(cur_col(), 11 + 6 - 1);
-  EXPECT_EQ(cur_get_shape() & CURSOR_HIDDEN, 0);
+  EXPECT_EQ(cursor_row(), 6 + 4 - 1);
+  EXPECT_EQ(cursor_col(), 11 + 6 - 1);
+  EXPECT_EQ(cursor_get_shape() & CURSOR_HIDDEN, 0);
   vs_scroll(10, 0);  // the cursor's row scrolls out of the view
-  EXPECT_NE(cur_get_shape() & CURSOR_HIDDEN, 0);
+  EXPECT_NE(cursor_get_shape() & CURSOR_HIDDEN, 0);
   EXPECT_NE(win_current().flags & WIN_KIND_VIRTUAL, 0);  // still selected
+}
+
+// The cursor hidden because it lay outside the view is the view's doing,
+// not the window's: once it scrolls in, it takes the view's own shape, also
+// when the view window itself was current while it was out. A view opened
+// without a cursor keeps it hidden.
+TEST(VirtualScreen, CursorScrolledIntoTheViewTakesTheViewsShape) {
+  for (const uint16_t options : {uint16_t(WIN_SHADOW_RIGHT),
+                                 uint16_t(WIN_SHADOW_RIGHT | WIN_NO_CURSOR)}) {
+    SCOPED_TRACE(options);
+    start_windows();
+    open_view(3, options);
+    const uint16_t shape = win_current().cursor_shape;
+    ASSERT_EQ(shape, (options & WIN_NO_CURSOR) ? 0x2607 : 0x0607);
+    vs_select(3);
+    win_gotoxy(20, 6);  // below the view's ten rows
+    win_top();
+    EXPECT_NE(cursor_get_shape() & CURSOR_HIDDEN, 0);
+    vs_scroll(15, 0);
+    EXPECT_EQ(cursor_row(), 6 + 4);
+    EXPECT_EQ(cursor_get_shape(), shape);
+    vs_select(3);
+    EXPECT_EQ(cursor_get_shape(), shape);
+    win_top();
+    EXPECT_EQ(cursor_get_shape(), shape);
+  }
 }
 
 // The windows above keep their images; what they cover of the view goes

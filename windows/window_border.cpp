@@ -57,7 +57,7 @@ void replace_frame(const Sets& sets, const WindowRecord& w) {
 
 // Frame operations work on an on-screen window.
 void select_screen_window() {
-  if (!(win_sys().cur.flags & WIN_KIND_SCREEN)) win_select_top();
+  if (!(win_sys().current_window.flags & WIN_KIND_SCREEN)) win_select_top();
 }
 
 }  // namespace
@@ -65,7 +65,7 @@ void select_screen_window() {
 void win_set_border(uint16_t border) {
   WindowSystem& s = win_sys();
   select_screen_window();
-  WindowRecord& w = s.cur;
+  WindowRecord& w = s.current_window;
   const BorderSet* from = border_set_for(w.border);
   const BorderSet* to = border_set_for(border);
   if (w.frame_border == BORDER_NONE || from == nullptr || to == nullptr) {
@@ -91,7 +91,7 @@ void win_set_border(uint16_t border) {
 void win_redraw_border() {
   WindowSystem& s = win_sys();
   select_screen_window();
-  WindowRecord& w = s.cur;
+  WindowRecord& w = s.current_window;
   if (w.frame_border != BORDER_NONE) {
     w.border = w.frame_border;
     const uint16_t out = s.active.out_pos;

@@ -2,9 +2,9 @@
 // new one, titles stay; drawing the frame again brings back the first one.
 #include <gtest/gtest.h>
 
-#include "windows/test_support.h"
 #include "windows/window_ops.h"
 #include "windows/window_stack.h"
+#include "windows/window_testing.h"
 
 namespace {
 

@@ -14,7 +14,7 @@ void put(int row, int col, uint16_t attr, uint8_t ch) {
 }  // namespace
 
 void win_draw_frame(int row, int col, int height, int width, bool fill) {
-  const WindowRecord& w = win_sys().cur;
+  const WindowRecord& w = win_sys().current_window;
   if (w.border != BORDER_NONE) {
     const BorderSet* set = border_set_for(w.border);
     if (set != nullptr) {
@@ -39,7 +39,7 @@ void win_draw_frame(int row, int col, int height, int width, bool fill) {
 
 void win_explode() {
   const WindowSystem& s = win_sys();
-  const WindowRecord& w = s.cur;
+  const WindowRecord& w = s.current_window;
   const int row = w.row, col = w.col, height = w.height, width = w.width;
   int r = row + height / 2 - 1;
   int c = col + width / 2 - 1;
@@ -55,13 +55,24 @@ void win_explode() {
   } while (wd != width || h != height);
 }
 
-void win_draw_shadow() {
-  const WindowRecord& w = win_sys().cur;
+int win_shadow_strips(const WindowRecord& w, CellRect strips[2]) {
   if (w.flags & WIN_SHADOW_RIGHT) {
-    scr_fill(w.row + 1, w.right + 1, w.height - 1, 2, shadow_attr, shadow_char);
-    scr_fill(w.bottom + 1, w.col + 2, 1, w.width, shadow_attr, shadow_char);
-  } else if (w.flags & WIN_SHADOW_LEFT) {
-    scr_fill(w.row + 1, w.col - 2, w.height - 1, 2, shadow_attr, shadow_char);
-    scr_fill(w.bottom + 1, w.col - 2, 1, w.width, shadow_attr, shadow_char);
+    strips[0] = CellRect{w.row + 1, w.right + 1, w.height - 1, 2};
+    strips[1] = CellRect{w.bottom + 1, w.col + 2, 1, w.width};
+    return 2;
   }
+  if (w.flags & WIN_SHADOW_LEFT) {
+    strips[0] = CellRect{w.row + 1, w.col - 2, w.height - 1, 2};
+    strips[1] = CellRect{w.bottom + 1, w.col - 2, 1, w.width};
+    return 2;
+  }
+  return 0;
+}
+
+void win_draw_shadow() {
+  CellRect strips[2];
+  const int n = win_shadow_strips(win_sys().current_window, strips);
+  for (int i = 0; i < n; ++i)
+    scr_fill(strips[i].row, strips[i].col, strips[i].rows, strips[i].cols,
+             shadow_attr, shadow_char);
 }

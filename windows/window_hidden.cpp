@@ -47,7 +47,7 @@ void win_top() {
 void win_hide() {
   WindowSystem& s = win_sys();
   win_select_top();
-  WindowRecord& w = s.cur;
+  WindowRecord& w = s.current_window;
   if (w.flags & (WIN_NO_HIDE | WIN_PERMANENT)) {
     win_activate();
     return;
@@ -90,7 +90,7 @@ void win_show(uint16_t id) {
   ++s.count;
   s.current = s.count;
 
-  WindowRecord& w = s.cur;
+  WindowRecord& w = s.current_window;
   w.flags =
       uint16_t((w.flags & WIN_OPTION_MASK & ~WIN_HIDDEN) | WIN_KIND_SCREEN);
   win_set_geometry(w, w.home_row, w.home_col, w.height, w.width);

@@ -2,9 +2,9 @@
 // top of the stack with their background saved, and hidden again.
 #include <gtest/gtest.h>
 
-#include "windows/test_support.h"
 #include "windows/window_ops.h"
 #include "windows/window_stack.h"
+#include "windows/window_testing.h"
 
 namespace {
 

@@ -6,8 +6,6 @@
 
 namespace {
 
-const WindowRecord& cur() { return win_sys().cur; }
-
 // Runs a drawing step and puts the output position back.
 template <class Draw>
 void keeping_out_pos(Draw&& draw) {
@@ -26,7 +24,7 @@ bool valid_index(int index) { return index >= 0 && index < BORDER_PIECES; }
 }  // namespace
 
 void win_hdivider(int row) {
-  const WindowRecord& w = cur();
+  const WindowRecord& w = win_current();
   const BorderSet* set = border_set_for(w.border);
   if (set == nullptr) return;
   keeping_out_pos([&] {
@@ -39,7 +37,7 @@ void win_hdivider(int row) {
 }
 
 void win_vdivider(int col) {
-  const WindowRecord& w = cur();
+  const WindowRecord& w = win_current();
   const BorderSet* set = border_set_for(w.border);
   if (set == nullptr) return;
   keeping_out_pos([&] {
@@ -52,7 +50,7 @@ void win_vdivider(int col) {
 }
 
 void win_frame_char(int row, int col, int index) {
-  const WindowRecord& w = cur();
+  const WindowRecord& w = win_current();
   const BorderSet* set = border_set_for(w.border);
   if (set == nullptr || !valid_index(index)) return;
   keeping_out_pos([&] {
@@ -61,7 +59,7 @@ void win_frame_char(int row, int col, int index) {
 }
 
 void win_hline(int row, int col, int length) {
-  const WindowRecord& w = cur();
+  const WindowRecord& w = win_current();
   const BorderSet* set = border_set_for(w.line_style);
   if (set == nullptr) return;
   keeping_out_pos([&] {
@@ -71,7 +69,7 @@ void win_hline(int row, int col, int length) {
 }
 
 void win_vline(int row, int col, int length) {
-  const WindowRecord& w = cur();
+  const WindowRecord& w = win_current();
   const BorderSet* set = border_set_for(w.line_style);
   if (set == nullptr) return;
   keeping_out_pos([&] {
@@ -81,7 +79,7 @@ void win_vline(int row, int col, int length) {
 }
 
 void win_line_char(int row, int col, int index) {
-  const WindowRecord& w = cur();
+  const WindowRecord& w = win_current();
   const BorderSet* set = border_set_for(w.line_style);
   if (set == nullptr || !valid_index(index)) return;
   keeping_out_pos([&] {

@@ -3,6 +3,7 @@
 // the old and the new place, and copied to the screen in one pass.
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "windows/screen.h"
 #include "windows/screen_access.h"
@@ -22,13 +23,53 @@ int clip_size(int step, int lo, int hi) {
   return std::max(std::min(step, hi), lo);
 }
 
-// The shadow of the working window as if it stood at (row, col).
-void draw_shadow_at(int row, int col) {
-  WindowRecord& w = win_sys().cur;
-  const WindowRecord kept = w;
-  win_set_geometry(w, uint8_t(row), uint8_t(col), w.height, w.width);
-  win_draw_shadow();
-  w = kept;
+bool inside(const CellRect& r, int row, int col) {
+  return row >= r.row && row < r.row + r.rows && col >= r.col &&
+         col < r.col + r.cols;
+}
+
+// Whether screen cell (row, col) shows the window or its shadow; the other
+// cells of its save area show what lies under it.
+bool shows_window(const WindowRecord& w, int row, int col) {
+  if (inside(CellRect{w.row, w.col, w.height, w.width}, row, col)) return true;
+  CellRect strips[2];
+  const int n = win_shadow_strips(w, strips);
+  for (int i = 0; i < n; ++i)
+    if (inside(strips[i], row, col)) return true;
+  return false;
+}
+
+// A block of screen cells in memory, with the screen cell at its top left.
+struct WorkArea {
+  FarPtr block;
+  int top, left, cols;
+
+  uint8_t* cell(int row, int col) const {
+    return far_byte(block, uint32_t(((row - top) * cols + col - left) * 2));
+  }
+};
+
+void exchange_cell(uint8_t* a, uint8_t* b) { std::swap_ranges(a, a + 2, b); }
+
+// Moves the window from old to w inside the work area, through its save
+// buffer: the old place and the buffer exchange their cells (the background
+// goes back, the image and shadow into the buffer), then the new place and
+// the buffer exchange theirs. The save area's cells beside the shadow show
+// the background: at the new place the buffer only takes them.
+void move_in_work_area(const WorkArea& work, const WindowRecord& old,
+                       const WindowRecord& w) {
+  for (int r = old.row; r < old.row + old.save_height; ++r)
+    for (int c = old.save_col; c < old.save_col + old.save_width; ++c)
+      exchange_cell(work.cell(r, c),
+                    far_byte(w.save_buffer, win_save_offset(old, r, c)));
+  for (int r = w.row; r < w.row + w.save_height; ++r)
+    for (int c = w.save_col; c < w.save_col + w.save_width; ++c) {
+      uint8_t* saved = far_byte(w.save_buffer, win_save_offset(w, r, c));
+      if (shows_window(w, r, c))
+        exchange_cell(work.cell(r, c), saved);
+      else
+        std::memcpy(saved, work.cell(r, c), 2);
+    }
 }
 
 // The view of the working view window again, its origin kept inside.
@@ -45,7 +86,7 @@ void show_view_again() {
 void win_move(int16_t drow16, int16_t dcol16) {
   WindowSystem& s = win_sys();
   win_select_top();
-  WindowRecord& w = s.cur;
+  WindowRecord& w = s.current_window;
   if (w.flags & (WIN_FIXED | WIN_PERMANENT)) {
     win_activate();
     return;
@@ -68,29 +109,18 @@ void win_move(int16_t drow16, int16_t dcol16) {
   const int rows = std::abs(drow) + w.save_height;
   const int cols = std::abs(dcol) + w.save_width;
 
-  const ScreenContext screen = s.active;
-  const FarPtr work = win_alloc(uint32_t(rows * cols * 2));
-  const FarPtr image = win_alloc(uint32_t(w.height * w.width * 2));
-  scr_save_rect(top, left, rows, cols, work);
-  s.active = ScreenContext{
-      work, 0, uint16_t(rows * cols * 2), uint8_t(rows), uint8_t(cols), 0};
-  const int r0 = old.row - top + 1, r1 = w.row - top + 1;
-  scr_save_rect(r0, old.col - left + 1, w.height, w.width, image);
-  scr_restore_rect(r0, old.save_col - left + 1, w.save_height, w.save_width,
-                   w.save_buffer);
-  scr_save_rect(r1, w.save_col - left + 1, w.save_height, w.save_width,
-                w.save_buffer);
-  scr_restore_rect(r1, w.col - left + 1, w.height, w.width, image);
-  draw_shadow_at(r1, w.col - left + 1);
-  s.active = screen;
-  scr_restore_rect(top, left, rows, cols, work);
-  pc_far_free(image);
-  pc_far_free(work);
+  // The new picture is composed in the work area alone and copied to the
+  // screen in one pass.
+  const WorkArea work{win_alloc(uint32_t(rows * cols * 2)), top, left, cols};
+  scr_save_rect(top, left, rows, cols, work.block);
+  move_in_work_area(work, old, w);
+  scr_restore_rect(top, left, rows, cols, work.block);
+  pc_far_free(work.block);
 
   // The output position moves with the window.
   const int32_t moved =
-      int32_t(w.screen.out_pos) + (drow * screen.cols + dcol) * 2;
-  w.screen.out_pos = uint16_t(std::clamp<int32_t>(moved, 0, screen.size));
+      int32_t(w.screen.out_pos) + (drow * s.active.cols + dcol) * 2;
+  w.screen.out_pos = uint16_t(std::clamp<int32_t>(moved, 0, s.active.size));
   win_store();
   win_activate();
 }
@@ -98,7 +128,7 @@ void win_move(int16_t drow16, int16_t dcol16) {
 void win_resize(int16_t drows16, int16_t dcols16) {
   WindowSystem& s = win_sys();
   win_select_top();
-  WindowRecord& w = s.cur;
+  WindowRecord& w = s.current_window;
   if (!win_is_view(w) || (w.flags & (WIN_FIXED | WIN_PERMANENT))) {
     win_activate();
     return;
@@ -140,11 +170,11 @@ void win_resize(int16_t drows16, int16_t dcols16) {
 void win_zoom() {
   WindowSystem& s = win_sys();
   win_select_top();
-  if (!win_is_view(s.cur)) {
+  if (!win_is_view(s.current_window)) {
     win_activate();
     return;
   }
-  const WindowRecord& w = s.cur;
+  const WindowRecord& w = s.current_window;
   const WindowRecord& vs = s.partner;
   const ScreenBounds& b = s.bounds;
   const int rows = std::min(b.bottom - b.top + 1,
@@ -155,7 +185,8 @@ void win_zoom() {
   if (w.save_height == rows && w.save_width == cols && w.id == z.id &&
       z.zoomed) {
     win_resize(int16_t(z.height - w.height), int16_t(z.width - w.width));
-    win_move(int16_t(z.row - s.cur.row), int16_t(z.col - s.cur.col));
+    win_move(int16_t(z.row - s.current_window.row),
+             int16_t(z.col - s.current_window.col));
     z.zoomed = false;
   } else {
     z = ZoomMemory{w.row, w.col, w.height, w.width, w.id, true};

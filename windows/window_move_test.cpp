@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "windows/cursor.h"
-#include "windows/test_support.h"
 #include "windows/window_ops.h"
 #include "windows/window_stack.h"
+#include "windows/window_testing.h"
 
 namespace {
 
@@ -75,8 +75,64 @@ TEST(WinMove, CursorKeepsItsPlaceInTheWindow) {
   open_mover(10, 30, WIN_SHADOW_RIGHT);
   win_gotoxy(2, 3);
   win_move(-4, 5);
-  EXPECT_EQ(cur_row(), 6 + 1 + 2 - 1);
-  EXPECT_EQ(cur_col(), 35 + 1 + 3 - 1);
+  EXPECT_EQ(cursor_row(), 6 + 1 + 2 - 1);
+  EXPECT_EQ(cursor_col(), 35 + 1 + 3 - 1);
+}
+
+// The output position keeps its cell in the window: the next text written
+// there follows what was written before the move.
+TEST(WinMove, OutputPositionMovesWithTheWindow) {
+  for (const int16_t dcol : {int16_t(5), int16_t(-3), int16_t(0)}) {
+    SCOPED_TRACE(dcol);
+    start_windows();
+    open_mover(10, 30, WIN_SHADOW_RIGHT);  // "moving" from (12, 32)
+    win_move(3, dcol);
+    scr_print_next(0x1F, "!");
+    EXPECT_EQ(screen_text(15, 32 + dcol, 7), "moving!");
+    EXPECT_EQ(pc_screen_attr(15, 38 + dcol), 0x1F);
+  }
+}
+
+// The shadow settings as they were, back at the end of a case.
+struct KeptShadow {
+  const uint8_t ch = shadow_char, attr = shadow_attr;
+  ~KeptShadow() {
+    shadow_char = ch;
+    shadow_attr = attr;
+  }
+};
+
+// The shadow is part of the picture that moves: its cells go along as they
+// are, whatever the shadow settings are by then.
+TEST(WinMove, ShadowMovesAsItWasDrawn) {
+  for (const uint16_t options :
+       {uint16_t(WIN_SHADOW_RIGHT), uint16_t(WIN_SHADOW_LEFT)}) {
+    SCOPED_TRACE(options);
+    const KeptShadow kept;
+    const std::vector<uint8_t> want = opened_at(13, 23, options);
+    start_windows();
+    scribble_screen();
+    open_mover(10, 30, options);
+    shadow_char = 0xB1;
+    shadow_attr = 0x4E;
+    win_move(3, -7);
+    EXPECT_EQ(screen_bytes(), want);
+  }
+}
+
+// The work area is all a move takes from the heap: a move that it fits
+// goes through on a heap that has nothing more.
+TEST(WinMove, NeedsNoMoreHeapThanItsWorkArea) {
+  pc_script_start(pc_config_vga(), "");
+  const int status = pc_script_run([] {
+    win_init(0x70, 1, 0);
+    open_mover(10, 30, WIN_SHADOW_RIGHT);
+    pc_heap_limit(40000, (2 + 7) * (3 + 22) * 2);
+    win_move(2, -3);
+  });
+  EXPECT_EQ(status, -1) << pc_script_exit_messages();
+  EXPECT_EQ(win_current().row, 12);
+  EXPECT_EQ(screen_text(14, 29, 6), "moving");
 }
 
 // On a snowing adapter every screen access waits with interrupts off: the

@@ -4,7 +4,7 @@
 
 #include "windows/cursor.h"
 #include "windows/screen.h"
-#include "windows/test_support.h"
+#include "windows/window_testing.h"
 
 namespace {
 
@@ -75,8 +75,8 @@ TEST(WinClear, BlanksTheInsideAndHomesEverything) {
   EXPECT_EQ(pc_screen_attr(8, 13), 0x1F);
   EXPECT_EQ(pc_screen_char(5, 10), 0xC9);  // the frame stays
   EXPECT_EQ(scr_active().out_pos, offset(6, 11));
-  EXPECT_EQ(cur_row(), 6);
-  EXPECT_EQ(cur_col(), 11);
+  EXPECT_EQ(cursor_row(), 6);
+  EXPECT_EQ(cursor_col(), 11);
   EXPECT_EQ(win_current().cursor_row, 1);
   EXPECT_EQ(win_current().cursor_col, 1);
 }
@@ -84,15 +84,15 @@ TEST(WinClear, BlanksTheInsideAndHomesEverything) {
 TEST(WinCursor, GotoxyAndBackFromTheOutputPosition) {
   open_box();
   win_gotoxy(4, 6);
-  EXPECT_EQ(cur_row(), 9);
-  EXPECT_EQ(cur_col(), 16);
+  EXPECT_EQ(cursor_row(), 9);
+  EXPECT_EQ(cursor_col(), 16);
   EXPECT_EQ(win_cursor_row(), 4);
   EXPECT_EQ(win_cursor_col(), 6);
   win_out_goto(7, 2);
   EXPECT_EQ(scr_active().out_pos, offset(12, 12));
   win_cursor_to_output();
-  EXPECT_EQ(cur_row(), 12);
-  EXPECT_EQ(cur_col(), 12);
+  EXPECT_EQ(cursor_row(), 12);
+  EXPECT_EQ(cursor_col(), 12);
   EXPECT_EQ(win_current().cursor_row, 7);
   EXPECT_EQ(win_current().cursor_col, 2);
 }

@@ -46,7 +46,7 @@ void win_raise(uint16_t id) {
   }
   if (s.slots[slot].flags & WIN_NO_RAISE) return;
   win_select(slot);
-  WindowRecord& w = s.cur;
+  WindowRecord& w = s.current_window;
   if ((w.flags & WIN_PERMANENT) || slot == s.count) {
     win_activate();
     return;

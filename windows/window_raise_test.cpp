@@ -8,10 +8,10 @@
 #include <map>
 #include <random>
 
-#include "windows/test_support.h"
 #include "windows/window_ops.h"
 #include "windows/window_stack.h"
 #include "windows/window_state.h"
+#include "windows/window_testing.h"
 
 namespace {
 

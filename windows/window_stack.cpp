@@ -26,9 +26,9 @@ uint8_t centred(int room, uint8_t size) {
 // virtual.
 uint16_t open_flags() {
   const WindowSystem& s = win_sys();
-  const uint16_t kind = s.cur.flags & WIN_KIND_MASK;
+  const uint16_t kind = s.current_window.flags & WIN_KIND_MASK;
   uint16_t opts = s.pending_options & WIN_OPTION_MASK;
-  if (!(s.cur.flags & WIN_KIND_SCREEN) || (opts & WIN_NESTED))
+  if (!(s.current_window.flags & WIN_KIND_SCREEN) || (opts & WIN_NESTED))
     opts = (opts | WIN_NESTED) & uint16_t(~WIN_NESTED_NEVER);
   else if ((opts & WIN_PERMANENT) && (opts & WIN_HIDDEN))
     opts &= uint16_t(~WIN_HIDDEN);
@@ -73,7 +73,7 @@ void open_hidden_buffer(WindowRecord& w) {
 // A base window covering the whole screen of the output page.
 void make_base_window(uint16_t base_attr) {
   WindowSystem& s = win_sys();
-  WindowRecord& w = s.cur;
+  WindowRecord& w = s.current_window;
   w = WindowRecord{};
   w.border = BORDER_NONE;
   w.frame_border = BORDER_NONE;
@@ -82,11 +82,11 @@ void make_base_window(uint16_t base_attr) {
   win_set_geometry(w, 1, 1, s.active.rows, s.active.cols);
   w.text_attr = w.border_attr = w.open_attr = base_attr;
   w.id = 0;
-  w.cursor_shape = cur_get_shape();
+  w.cursor_shape = cursor_get_shape();
   w.save_size = 0;
   // Without a clear the cursor stays where the program found it.
-  w.cursor_row = uint8_t(cur_row());
-  w.cursor_col = uint8_t(cur_col());
+  w.cursor_row = uint8_t(cursor_row());
+  w.cursor_col = uint8_t(cursor_col());
   w.screen = s.active;
   s.count = 0;
   s.current = 0;
@@ -165,9 +165,10 @@ FarPtr win_alloc(uint32_t bytes) {
 void win_select(int slot) {
   WindowSystem& s = win_sys();
   s.current = slot;
-  s.cur = s.slots[slot];
-  s.active = s.cur.screen;
-  if (win_is_view(s.cur)) s.partner = s.vscreens[s.cur.vscreen];
+  s.current_window = s.slots[slot];
+  s.active = s.current_window.screen;
+  if (win_is_view(s.current_window))
+    s.partner = s.vscreens[s.current_window.vscreen];
 }
 
 void win_select_top() {
@@ -177,7 +178,7 @@ void win_select_top() {
 
 void win_store() {
   WindowSystem& s = win_sys();
-  const WindowRecord& w = s.cur;
+  const WindowRecord& w = s.current_window;
   if (w.flags & WIN_NESTED) return;
   if (win_is_vscreen(w)) {
     s.vscreens[w.vscreen] = w;
@@ -190,7 +191,7 @@ void win_store() {
 
 void win_activate() {
   WindowSystem& s = win_sys();
-  WindowRecord& w = s.cur;
+  WindowRecord& w = s.current_window;
   pc_console_attr(uint8_t(w.text_attr));
   s.video.current_attr = w.text_attr;
   if (win_is_vscreen(w)) {
@@ -202,22 +203,28 @@ void win_activate() {
     pc_console_window(w.inner_col, w.inner_row, w.inner_right, w.inner_bottom);
   s.active.out_pos = w.screen.out_pos;
   if (pc_peekb(BDA_SEG, BDA_ACTIVE_PAGE) == s.video.page)
-    cur_set_shape(w.cursor_shape);
+    cursor_set_shape(w.cursor_shape);
   if (win_is_view(w))
     vs_place_cursor(w, s.partner);
   else
-    cur_goto(w.inner_row + w.cursor_row - 1, w.inner_col + w.cursor_col - 1);
+    cursor_goto(w.inner_row + w.cursor_row - 1, w.inner_col + w.cursor_col - 1);
 }
 
 void win_leave() {
   WindowSystem& s = win_sys();
-  WindowRecord& w = s.cur;
+  WindowRecord& w = s.current_window;
   if (w.flags & WIN_NESTED) return;
   if ((w.flags & WIN_KIND_SCREEN) &&
       (s.current == s.count || s.permanent_count == s.count)) {
-    w.cursor_row = uint8_t(cur_row() - w.inner_row + 1);
-    w.cursor_col = uint8_t(cur_col() - w.inner_col + 1);
-    w.cursor_shape = cur_get_shape();
+    w.cursor_row = uint8_t(cursor_row() - w.inner_row + 1);
+    w.cursor_col = uint8_t(cursor_col() - w.inner_col + 1);
+    uint16_t shape = cursor_get_shape();
+    // A view hides the cursor while its virtual screen's cursor is out of
+    // sight; that hidden bit is not the window's own.
+    if (win_is_view(w) && !vs_cursor_in_view(w, s.partner))
+      shape =
+          uint16_t((shape & ~CURSOR_HIDDEN) | (w.cursor_shape & CURSOR_HIDDEN));
+    w.cursor_shape = shape;
   }
   w.screen.out_pos = s.active.out_pos;
   win_store();
@@ -229,9 +236,9 @@ void win_init(uint16_t base_attr, uint16_t clear_screen, uint8_t keep_cursor) {
   vid_check_machine();
 
   if (keep_cursor == 0) {
-    cur_set_shape(s.video.normal_cursor);
-    if (cur_get_shape() > s.video.underline_cursor)
-      cur_set_shape(s.video.underline_cursor);
+    cursor_set_shape(s.video.normal_cursor);
+    if (cursor_get_shape() > s.video.underline_cursor)
+      cursor_set_shape(s.video.underline_cursor);
   }
 
   s.vs_rows = s.active.rows;
@@ -263,8 +270,8 @@ void win_init_pages(int page_count, uint16_t base_attr, bool clear_screen) {
     s.active.buffer = FarPtr{page_segment(page), 0};
     make_base_window(base_attr);
     if (clear_screen) win_clear();
-    s.cur.screen = s.active;
-    s.slots[0] = s.cur;
+    s.current_window.screen = s.active;
+    s.slots[0] = s.current_window;
     page_save_state(page);
   }
 }
@@ -299,24 +306,25 @@ void win_open_unchecked(uint16_t row16, uint16_t col16, uint16_t height16,
 
   uint8_t row = uint8_t(row16), col = uint8_t(col16);
   if (row == 0)
-    row = centred(nested ? s.cur.inner_height : s.active.rows, height);
+    row =
+        centred(nested ? s.current_window.inner_height : s.active.rows, height);
   if (col == 0)
-    col = centred(nested ? s.cur.inner_width : s.active.cols, width);
+    col = centred(nested ? s.current_window.inner_width : s.active.cols, width);
 
   if (!nested && !permanent) check_heap(save_size);
   if (permanent) take_permanent_place();
 
   int slot = s.current;
   if (nested) {
-    row = uint8_t(row + s.cur.inner_row - 1);
-    col = uint8_t(col + s.cur.inner_col - 1);
+    row = uint8_t(row + s.current_window.inner_row - 1);
+    col = uint8_t(col + s.current_window.inner_col - 1);
   } else if (hidden) {
     slot = --s.top_free;
   } else {
     slot = ++s.count;
   }
 
-  WindowRecord& w = s.cur;
+  WindowRecord& w = s.current_window;
   // A hidden window is not on the screen, whatever opened it.
   w.flags =
       hidden ? uint16_t((flags & WIN_OPTION_MASK) | WIN_KIND_HIDDEN) : flags;
@@ -361,21 +369,21 @@ void win_open_unchecked(uint16_t row16, uint16_t col16, uint16_t height16,
 
 void win_close() {
   WindowSystem& s = win_sys();
-  if (s.cur.flags & WIN_NESTED) {
+  if (s.current_window.flags & WIN_NESTED) {
     // Back to the window the nested one was opened in.
-    const uint16_t kind = s.cur.flags & WIN_KIND_MASK;
+    const uint16_t kind = s.current_window.flags & WIN_KIND_MASK;
     if (kind & WIN_KIND_VIRTUAL)
-      vs_select_slot(win_find(s.cur.id));
+      vs_select_slot(win_find(s.current_window.id));
     else if (kind & WIN_KIND_HIDDEN)
-      win_select(win_find(s.cur.id));
+      win_select(win_find(s.current_window.id));
     else
       win_select(s.count);
     win_activate();
     return;
   }
   if (s.count == 0) win_fatal(FATAL_NO_WINDOW);
-  if (!(s.cur.flags & WIN_KIND_SCREEN)) win_select_top();
-  WindowRecord& w = s.cur;
+  if (!(s.current_window.flags & WIN_KIND_SCREEN)) win_select_top();
+  WindowRecord& w = s.current_window;
   if (w.flags & WIN_PERMANENT) {
     --s.permanent_count;
   } else {

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "windows/cursor.h"
-#include "windows/test_support.h"
 #include "windows/window.h"
 #include "windows/window_ops.h"
+#include "windows/window_testing.h"
 
 namespace {
 
@@ -330,16 +330,16 @@ TEST(WindowClose, CursorAndShapeComeBack) {
   win_set_options(0);
   win_open(5, 10, 10, 40, 0x1F, 0x13, 2, 1);
   win_gotoxy(3, 7);
-  cur_set_shape(0x0307);
+  cursor_set_shape(0x0307);
   win_set_options(WIN_NO_CURSOR | WIN_SHADOW_RIGHT);
   win_open(8, 20, 6, 30, 0x1F, 0x13, 2, 2);
-  EXPECT_NE(cur_get_shape() & 0x2000, 0);
-  EXPECT_EQ(cur_row(), 9);
-  EXPECT_EQ(cur_col(), 21);
+  EXPECT_NE(cursor_get_shape() & 0x2000, 0);
+  EXPECT_EQ(cursor_row(), 9);
+  EXPECT_EQ(cursor_col(), 21);
   win_close();
-  EXPECT_EQ(cur_get_shape(), 0x0307);
-  EXPECT_EQ(cur_row(), 6 + 3 - 1);
-  EXPECT_EQ(cur_col(), 11 + 7 - 1);
+  EXPECT_EQ(cursor_get_shape(), 0x0307);
+  EXPECT_EQ(cursor_row(), 6 + 3 - 1);
+  EXPECT_EQ(cursor_col(), 11 + 7 - 1);
   EXPECT_EQ(win_current().cursor_row, 3);
   EXPECT_EQ(win_current().cursor_col, 7);
 }
@@ -395,8 +395,8 @@ TEST(WindowInit, ClearsOrKeepsTheScreen) {
   EXPECT_EQ(base.height, 25);
   EXPECT_EQ(base.width, 80);
   EXPECT_EQ(base.inner_height, 25);
-  EXPECT_EQ(cur_row(), 1);
-  EXPECT_EQ(cur_col(), 1);
+  EXPECT_EQ(cursor_row(), 1);
+  EXPECT_EQ(cursor_col(), 1);
 }
 
 TEST(WindowInit, RepairsTheCursorShapeUnlessKept) {
@@ -420,9 +420,9 @@ TEST(WindowInit, RepairsTheCursorShapeUnlessKept) {
     config.cursor_shape = c.found;
     pc_script_start(config, "");
     win_init(0x70, 1, 1);
-    EXPECT_EQ(cur_get_shape(), c.found) << c.name;
+    EXPECT_EQ(cursor_get_shape(), c.found) << c.name;
     win_init(0x70, 1, 0);
-    EXPECT_EQ(cur_get_shape(), c.repaired) << c.name;
+    EXPECT_EQ(cursor_get_shape(), c.repaired) << c.name;
     EXPECT_EQ(win_current().cursor_shape, c.repaired) << c.name;
   }
 }

@@ -12,5 +12,5 @@ WindowSystem& win_sys() { return state; }
 
 const VideoInfo& vid_info() { return state.video; }
 const ScreenContext& scr_active() { return state.active; }
-const WindowRecord& win_current() { return state.cur; }
+const WindowRecord& win_current() { return state.current_window; }
 int win_count() { return state.count; }

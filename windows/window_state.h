@@ -43,7 +43,7 @@ struct ZoomMemory {
 // one kept for every other page that may be used.
 struct PageState {
   WindowRecord slots[WIN_SLOTS]{};
-  WindowRecord cur{};  // working copy of the current window
+  WindowRecord current_window{};  // working copy of the current window
   // While a view window is current, its virtual screen; while a virtual
   // screen is current, its view window.
   WindowRecord partner{};
@@ -112,6 +112,13 @@ void win_open_unchecked(uint16_t row, uint16_t col, uint16_t height,
 void win_draw_frame(int row, int col, int height, int width, bool fill);
 void win_explode();
 void win_draw_shadow();
+// A rectangle of screen cells.
+struct CellRect {
+  int row, col, rows, cols;
+};
+// The strips beside and below a window that its shadow covers: 2, or 0
+// for a window without shadow.
+int win_shadow_strips(const WindowRecord& w, CellRect strips[2]);
 
 // Virtual screens (virtual_screen.cpp): the record and buffer a view window
 // gets when it opens, and giving them back when it closes; showing the view
@@ -122,6 +129,9 @@ void vs_release(const WindowRecord& view);
 void vs_show_view(int view_slot);
 void vs_clip_origin(int view_slot);
 void vs_place_cursor(const WindowRecord& view, const WindowRecord& vs);
+// Whether the virtual screen's cursor lies inside the view (else the view
+// hides the hardware cursor).
+bool vs_cursor_in_view(const WindowRecord& view, const WindowRecord& vs);
 
 // Cells of a stacked window that windows above it cover (window_raise.cpp).
 // The map has one byte per cell of the window's save area: the slot of the

@@ -19,7 +19,7 @@ int edge_row(const WindowRecord& w, uint16_t edge) {
 
 void win_title(uint16_t edge, uint16_t align, uint16_t attr, const char* text) {
   WindowSystem& s = win_sys();
-  const WindowRecord& w = s.cur;
+  const WindowRecord& w = s.current_window;
   const uint16_t saved = s.active.out_pos;
 
   // The cut is made in a copy; the caller's text stays as it is.
@@ -45,7 +45,7 @@ void win_title(uint16_t edge, uint16_t align, uint16_t attr, const char* text) {
 
 void win_clear_title(uint16_t edge) {
   WindowSystem& s = win_sys();
-  const WindowRecord& w = s.cur;
+  const WindowRecord& w = s.current_window;
   const uint16_t saved = s.active.out_pos;
   const BorderSet* set = border_set_for(w.frame_border);
   uint8_t ch = 0x20;

@@ -1,9 +1,0 @@
-// The valuation and report layout of the Series EE edition (mirtle): the
-// Series EE tables per $50 of face, a price of half the face, no interest
-// below zero (a bond in its first six months is worth 0.00), no percent
-// column anywhere.
-#pragma once
-
-#include "valuation/report_description.h"
-
-extern const ReportDescription series_ee_report;

@@ -1,0 +1,44 @@
+// The pieces both reports share: the printed title block, and the line of
+// one bond, read from the bond data file or the sort data file into
+// current_bond, valued and written to the screen, the printer or the
+// report text file, in the layout of the description given.
+//
+// Output modes are the key pressed at " Select Output ": 'S' screen, 'P'
+// printer, 'A' text file; any other mode writes nothing but still counts.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "index/index.h"
+#include "reports/report_description.h"
+#include "valuation/bond_valuation.h"
+
+enum : char { REPORT_SCREEN = 'S', REPORT_PRINTER = 'P', REPORT_FILE = 'A' };
+
+// The title block for the redemption month key, 10 printer lines.
+void report_header(const ReportDescription& d, char key);
+
+// "JAN" .. "DEC" for the month texts "1" .. "12"; "" for other texts.
+const char* report_month_name(const char* month);
+
+// One bond at entry.record_pos. Screen: window row line + 2, the count at
+// screen row line + 6 on both sides of the report window. A record that
+// cannot be read whole is left out ("Seek error - data file" on standard
+// output): no line, nothing counted. text_file may be null (nothing
+// written for 'A' then).
+void report_bond_line(const ReportDescription& d, const IndexEntry& entry,
+                      char key, char mode, int16_t line, ReportTotals* totals,
+                      bool from_sort_file, std::FILE* text_file);
+
+// count newlines to the printer, to fill a page.
+void printer_newlines(int count);
+
+// " Select Output " with the question, the dialog width given: one key
+// without echo, folded to upper case (an extended key is read whole and
+// comes back as 0). For the printer the warning and the pause follow. The
+// dialog is closed when it returns the mode.
+char report_select_output(uint16_t width, const char* question);
+// The report window of height rows (no title, no shadow) at row 4, column
+// 6, the column headings above it.
+void report_open_screen_window(const ReportDescription& d, uint16_t height);
