@@ -9,10 +9,10 @@
 //                        prints, without a terminal, the bytes of a full
 //                        repaint of kopra's title screen and main menu
 //                        (recorded in DIR, platform/testdata by default) and
-//                        of this box, each beside the fewest bytes that can
-//                        draw it (term_minimal.h), for tmux, the Linux
-//                        console and a terminal that takes neither erase
-//                        nor repeat; then a one-cell change
+//                        of this box, each beside the minimal bytes (the
+//                        fewest that can draw it, term_minimal.h), for
+//                        tmux, the Linux console and a terminal that takes
+//                        neither erase nor repeat; then a one-cell change
 //   host_demo --show FILE...
 //                        the recorded screens FILE... through the terminal
 //                        host, the next at each key, until ESC
@@ -99,7 +99,7 @@ void measure_repaint(const char* screen, const PcDisplay& d) {
     state.caps = m.caps;
     const size_t bytes = term_render(state, d).size();
     const size_t fewest = term_minimal_bytes(d, m.caps);
-    std::printf("  %-20s %5zu bytes, fewest %5zu (%.2fx)\n", m.name, bytes,
+    std::printf("  %-20s %5zu bytes, minimal %5zu (%.2fx)\n", m.name, bytes,
                 fewest, double(bytes) / double(fewest));
   }
 }
