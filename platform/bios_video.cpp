@@ -77,14 +77,14 @@ void video_reset(const PcConfig& config) {
   v.page_size = page_size_for(c);
 
   const bool mono = c.mode == 7;
-  pc_pokew(BDA_SEG, 0x10, mono ? 0x0030 : 0x0020);  // equipment: display
-  pc_pokeb(BDA_SEG, 0x49, c.mode);
-  pc_pokew(BDA_SEG, 0x4A, c.cols);
+  pc_pokew(BDA_SEG, BDA_EQUIPMENT, mono ? 0x0030 : 0x0020);
+  pc_pokeb(BDA_SEG, BDA_VIDEO_MODE, c.mode);
+  pc_pokew(BDA_SEG, BDA_COLUMNS, c.cols);
   pc_pokew(BDA_SEG, BDA_PAGE_SIZE, v.page_size);
-  pc_pokew(BDA_SEG, 0x4E, 0);
+  pc_pokew(BDA_SEG, BDA_PAGE_START, 0);
   pc_pokew(BDA_SEG, BDA_CURSOR_SHAPE, c.cursor_shape);
   pc_pokeb(BDA_SEG, BDA_ACTIVE_PAGE, 0);
-  pc_pokew(BDA_SEG, 0x63, mono ? 0x03B4 : 0x03D4);
+  pc_pokew(BDA_SEG, BDA_CRTC_PORT, mono ? 0x03B4 : 0x03D4);
   pc_pokeb(BDA_SEG, BDA_ROWS_MINUS_ONE, uint8_t(c.rows - 1));
   pc_pokew(BDA_SEG, BDA_CHAR_HEIGHT, c.char_height);
   pc_pokeb(BDA_SEG, BDA_EGA_INFO, c.ega_info);
@@ -110,7 +110,7 @@ const PcConfig& pc_machine_config() { return video().config; }
 
 uint16_t video_page_segment(uint8_t page) {
   const Video& v = video();
-  return uint16_t(mode_segment(pc_peekb(BDA_SEG, 0x49)) +
+  return uint16_t(mode_segment(pc_peekb(BDA_SEG, BDA_VIDEO_MODE)) +
                   page * (v.page_size / 16));
 }
 
@@ -135,11 +135,12 @@ void pc_int10(PcRegs& r) {
       const uint8_t page = pc_lo(r.ax);
       if (page >= PAGES) break;
       pc_pokeb(BDA_SEG, BDA_ACTIVE_PAGE, page);
-      pc_pokew(BDA_SEG, 0x4E, uint16_t(page * v.page_size));
+      pc_pokew(BDA_SEG, BDA_PAGE_START, uint16_t(page * v.page_size));
       break;
     }
     case 0x0F:  // mode, columns, active page
-      r.ax = uint16_t(pc_peekb(BDA_SEG, 0x4A) << 8 | pc_peekb(BDA_SEG, 0x49));
+      r.ax = uint16_t(pc_peekb(BDA_SEG, BDA_COLUMNS) << 8 |
+                      pc_peekb(BDA_SEG, BDA_VIDEO_MODE));
       r.bx = uint16_t(pc_peekb(BDA_SEG, BDA_ACTIVE_PAGE) << 8 | pc_lo(r.bx));
       break;
     case 0x12:

@@ -1,7 +1,8 @@
 // The runtime console: a text window and attribute inside which output and
 // input echo go, at the hardware cursor of the active page. As a PC console
 // library does, a line that reaches the right edge goes on at the left edge
-// of the next, and the window scrolls up when output passes its bottom.
+// of the next, and the window scrolls up when output passes its bottom;
+// BEL rings the host's bell.
 #include <cstdio>
 
 #include "platform/host.h"
@@ -108,7 +109,9 @@ void pc_console_putch(int ch) {
   const Console& k = console();
   Cursor c = clamped_cursor();
   switch (ch) {
-    case '\a': break;
+    case '\a':
+      if (const PcHost* host = pc_host(); host && host->beep) host->beep();
+      break;
     case '\b':
       if (c.col > k.left) --c.col;
       break;

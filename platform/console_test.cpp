@@ -85,6 +85,13 @@ TEST_F(Console, StdoutGoesThroughTheConsoleWhileTheScreenIsShown) {
   EXPECT_EQ(pc_script_stdout(), "one\ntwo\nthree\n");
 }
 
+TEST_F(Console, BelRingsTheBellAndWritesNothing) {
+  cursor_to(3, 7);
+  pc_console_write("a\ab");
+  EXPECT_EQ(row(3, 7, 9), "ab ");
+  EXPECT_EQ(pc_script_beeps(), 1u);
+}
+
 TEST_F(Console, ClsBlanksThePageInTheConsoleAttributeAndHomes) {
   pc_console_window(11, 5, 15, 6);  // cls ignores the window
   pc_console_attr(0x70);

@@ -5,13 +5,16 @@
 #pragma once
 
 struct PcHost {
-  // Next key code: 0-255, an extended key as 0 then its scan code; -1 at
-  // end of input. Blocks. May itself take the quit path (signals).
+  // Next key code: 0-255, an extended key as 0 then its scan code,
+  // KEY_NO_CODE for a character without one; -1 at end of input. Blocks.
+  // May itself take the quit path (signals).
   int (*read_key)() = nullptr;
   bool (*key_ready)() = nullptr;
   void (*delay)(unsigned milliseconds) = nullptr;
   // Draws what changed; called before every key wait and delay.
   void (*present)() = nullptr;
+  // Rings the bell: the console was given BEL.
+  void (*beep)() = nullptr;
   // Puts the terminal back; pc_exit calls it before the exit messages.
   void (*restore)() = nullptr;
   // When the program ends in failure with exit messages (a fatal error),

@@ -5,8 +5,20 @@
 // the platform, as a long report does; F3 ends as a fatal error does, with
 // a message box on the screen, an exit message and status 1.
 //   host_demo            the box and the key echo
-//   host_demo --measure  prints the bytes of a full repaint and of a
-//                        one-cell change, without a terminal
+//   host_demo --measure [DIR]
+//                        prints, without a terminal, the bytes of a full
+//                        repaint of kopra's title screen and main menu
+//                        (recorded in DIR, platform/testdata by default) and
+//                        of this box, each beside the minimal bytes (the
+//                        fewest that can draw it, term_minimal.h), for
+//                        tmux, the Linux console and a terminal that takes
+//                        neither erase nor repeat; then a one-cell change
+//   host_demo --show FILE...
+//                        the recorded screens FILE... through the terminal
+//                        host, the next at each key, until ESC
+//   host_demo --picture FILE
+//                        prints every cell of the recorded screen FILE in
+//                        its colours, as the last screen of a fatal error
 //   host_demo --quit-file FILE
 //                        as the first, with a quit path that takes a while
 //                        (as writing an index back does) and then writes
@@ -16,11 +28,13 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/key_codes.h"
 #include "platform/pc_machine.h"
 #include "platform/pc_runtime.h"
 #include "platform/pc_video.h"
+#include "platform/term_minimal.h"
 #include "platform/term_render.h"
 #include "platform/terminal_host.h"
 
@@ -67,18 +81,74 @@ void draw_box() {
   text(top + 5, left + 4, size, 0x1F);
 }
 
-void measure() {
+struct Measured {
+  const char* name;
+  TermCaps caps;
+};
+
+// A full repaint of d on each kind of terminal, beside the fewest bytes.
+void measure_repaint(const char* screen, const PcDisplay& d) {
+  const Measured terminals[] = {
+      {"tmux", TERM_CAPS_TMUX},
+      {"Linux console", TERM_CAPS_LINUX},
+      {"no erase or repeat", TermCaps{}},
+  };
+  std::printf("%s, full repaint:\n", screen);
+  for (const Measured& m : terminals) {
+    TermState state;
+    state.caps = m.caps;
+    const size_t bytes = term_render(state, d).size();
+    const size_t fewest = term_minimal_bytes(d, m.caps);
+    std::printf("  %-20s %5zu bytes, minimal %5zu (%.2fx)\n", m.name, bytes,
+                fewest, double(bytes) / double(fewest));
+  }
+}
+
+// A recorded screen (testdata/README.md): 80 x 25 cells. False, and said,
+// when it cannot be read.
+bool load_screen(const std::string& path, std::vector<uint8_t>& cells) {
+  cells.assign(25 * 80 * 2, 0);
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  const bool read =
+      f && std::fread(cells.data(), 1, cells.size(), f) == cells.size();
+  if (f) std::fclose(f);
+  if (!read) std::fprintf(stderr, "host_demo: cannot read %s\n", path.c_str());
+  return read;
+}
+
+bool measure_recorded(const std::string& dir, const char* screen,
+                      const char* file, int cursor_row, int cursor_col) {
+  std::vector<uint8_t> cells;
+  if (!load_screen(dir + "/" + file, cells)) return false;
+  PcDisplay d;
+  d.cells = cells.data();
+  d.rows = 25;
+  d.cols = 80;
+  d.cursor_hidden = cursor_row < 0;
+  d.cursor_row = cursor_row;
+  d.cursor_col = cursor_col;
+  measure_repaint(screen, d);
+  return true;
+}
+
+int measure(const std::string& dir) {
+  if (!measure_recorded(dir, "kopra title screen", "kopra_title.screen", -1,
+                        -1) ||
+      !measure_recorded(dir, "kopra main menu", "kopra_main_menu.screen", 12,
+                        53))
+    return 1;
   pc_machine_reset(pc_config_vga());
   draw_box();
+  measure_repaint("host demo box", pc_display());
   TermState state;
-  const size_t full = term_render(state, pc_display()).size();
+  state.caps = TERM_CAPS_TMUX;
+  term_render(state, pc_display());
   put(12, 40, 'X', 0x1F);
   const size_t one = term_render(state, pc_display()).size();
   const size_t none = term_render(state, pc_display()).size();
-  std::printf(
-      "full repaint: %zu bytes\none-cell change: %zu bytes\n"
-      "no change: %zu bytes\n",
-      full, one, none);
+  std::printf("host demo box, tmux: one-cell change %zu bytes, no change %zu\n",
+              one, none);
+  return 0;
 }
 
 // Work that never calls the platform: only the presenter can show it.
@@ -113,13 +183,47 @@ void slow_quit(int status) {
   pc_exit(status);
 }
 
+// Every cell of a recorded screen, written out one by one in its colours
+// (term_picture), with no erase to rely on: what the renderer's screen must
+// look like.
+int picture(const char* file) {
+  std::vector<uint8_t> cells;
+  if (!load_screen(file, cells)) return 1;
+  PcDisplay d;
+  d.cells = cells.data();
+  d.rows = 25;
+  d.cols = 80;
+  std::fputs(term_picture(d).c_str(), stdout);
+  return 0;
+}
+
+// The recorded screens through the terminal host, the next one at each
+// key, until ESC or the last.
+int show(int count, char** files) {
+  pc_terminal_start("host_demo");
+  PcRegs r;
+  r.ax = 0x0100;
+  r.cx = 0x2000;  // no cursor
+  pc_int10(r);
+  for (int i = 0; i < count; ++i) {
+    std::vector<uint8_t> cells;
+    if (!load_screen(files[i], cells)) pc_exit(1);
+    for (size_t at = 0; at < cells.size(); ++at)
+      pc_pokeb(0xB800, uint16_t(at), cells[at]);
+    if (pc_getch() == KEY_ESC) break;
+  }
+  pc_exit(0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::strcmp(argv[1], "--measure") == 0) {
-    measure();
-    return 0;
-  }
+  if (argc > 1 && std::strcmp(argv[1], "--measure") == 0)
+    return measure(argc > 2 ? argv[2] : PLATFORM_TESTDATA);
+  if (argc > 2 && std::strcmp(argv[1], "--picture") == 0)
+    return picture(argv[2]);
+  if (argc > 2 && std::strcmp(argv[1], "--show") == 0)
+    return show(argc - 2, argv + 2);
   if (argc > 2 && std::strcmp(argv[1], "--quit-file") == 0) quit_file = argv[2];
   pc_terminal_start("host_demo");
   if (quit_file != nullptr) pc_on_quit(slow_quit);

@@ -13,6 +13,9 @@ enum : int {
   KEY_ENTER = 13,
   KEY_ESC = 27,
   KEY_DELETE_CHAR = 127,  // not a printable character
+  // A character typed that code page 437 has no code for. Hosts hand it on
+  // so that line input can ring the bell; pc_getch never returns it.
+  KEY_NO_CODE = -2,
 };
 
 // Second codes of extended keys.

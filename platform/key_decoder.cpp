@@ -181,7 +181,7 @@ Step utf8(KeyDecoder& d, size_t* used) {
   }
   *used = length;
   const int code = cp437_from_codepoint(cp);
-  if (code >= 0) d.codes.push_back(code);
+  d.codes.push_back(code >= 0 ? code : KEY_NO_CODE);
   return Step::DONE;
 }
 
@@ -247,6 +247,12 @@ size_t find_key(const KeyDecoder& d, int code) {
 }
 
 }  // namespace
+
+bool keydec_has_key(const KeyDecoder& d) {
+  for (int code : d.codes)
+    if (code != KEY_NO_CODE) return true;
+  return false;
+}
 
 bool keydec_has_break(const KeyDecoder& d) {
   return find_key(d, KEY_CTRL_C) < d.codes.size();

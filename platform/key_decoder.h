@@ -4,7 +4,8 @@
 // by the scan code (arrows, Home, End, PgUp, PgDn, Ins, Del, F1 to F12),
 // from the escape sequences of xterm-compatible terminals and of the Linux
 // console, in normal and application cursor and keypad modes. UTF-8
-// characters come out as their code page 437 code when there is one. An
+// characters come out as their code page 437 code, or as KEY_NO_CODE when
+// there is none. An
 // ESC that could begin a sequence waits until more bytes come or the host
 // calls keydec_timeout, which it does after KEYDEC_ESC_WAIT_MS without
 // input: a lone ESC is the ESC key. ESC followed by anything that begins
@@ -30,6 +31,8 @@ bool keydec_incomplete(const KeyDecoder& d);
 void keydec_timeout(KeyDecoder& d);
 // Next code, oldest first; false when none is decoded.
 bool keydec_pop(KeyDecoder& d, int* code);
+// True when a code other than KEY_NO_CODE is among the codes.
+bool keydec_has_key(const KeyDecoder& d);
 // True when a Ctrl-C (code 3 that is not a scan code) is among the codes.
 bool keydec_has_break(const KeyDecoder& d);
 // Removes every ordinary key code equal to code (never a scan code), for

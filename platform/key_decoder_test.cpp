@@ -137,7 +137,7 @@ const std::vector<Case>& cases() {
       // Characters beyond ASCII, as UTF-8.
       {"utf8 e acute", "\xc3\xa9", {0x82}},
       {"utf8 box", "\xe2\x95\x94", {0xC9}},
-      {"utf8 not in 437", "\xe2\x82\xac", {}},
+      {"utf8 not in 437", "\xe2\x82\xac", {KEY_NO_CODE}},
       // What the decoder does not know is dropped whole.
       {"unknown csi dropped", "\x1b[99~x", {'x'}},
       {"mouse-like dropped", "\x1b[<0;3;4Mq", {'q'}},
@@ -207,6 +207,18 @@ TEST(KeyDecoder, BreakIsFoundButNotInAScanCode) {
   keydec_feed(d, "x\x03", 2);
   EXPECT_TRUE(keydec_has_break(d));
   EXPECT_EQ(drain(d), (std::vector<int>{0, 3, 'x', 3}));
+}
+
+// A character without a code page 437 code is there (line input rings the
+// bell for it) but is no key that waits.
+TEST(KeyDecoder, ACharacterWithoutACodeIsNoKeyWaiting) {
+  KeyDecoder d;
+  EXPECT_FALSE(keydec_has_key(d));
+  keydec_feed(d, "\xe2\x82\xac\xc5\x82", 5);  // euro sign, l with stroke
+  EXPECT_FALSE(keydec_has_key(d));
+  keydec_feed(d, "1", 1);
+  EXPECT_TRUE(keydec_has_key(d));
+  EXPECT_EQ(drain(d), (std::vector<int>{KEY_NO_CODE, KEY_NO_CODE, '1'}));
 }
 
 TEST(KeyDecoder, TakeRemovesOrdinaryKeysOnly) {

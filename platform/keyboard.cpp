@@ -1,6 +1,7 @@
 // The keyboard as the runtime reads it: single keys, extended keys as two
-// codes, and DOS-style line input. Every wait for a key first lets the host
-// draw. End of input and Ctrl-C (a first code of 3) take the quit path.
+// codes, and DOS-style line input, which rings the bell for a key it cannot
+// take. Every wait for a key first lets the host draw. End of input and
+// Ctrl-C (a first code of 3) take the quit path.
 #include "platform/host.h"
 #include "platform/machine_parts.h"
 
@@ -24,20 +25,31 @@ int next_code() {
   return host->read_key();
 }
 
+// As pc_getch, and a character without a code comes as KEY_NO_CODE.
+int getch_or_no_code() {
+  Keyboard& k = keyboard();
+  const bool second_half = k.scan_due;
+  k.scan_due = false;
+  const int code = next_code();
+  if (code < 0 && code != KEY_NO_CODE) pc_quit(0);
+  if (second_half) return code;
+  if (code == KEY_CTRL_C) pc_quit(0);
+  if (code == 0) k.scan_due = true;
+  return code;
+}
+
+// A key the line cannot take: the DOS console rings the bell.
+void refuse_key() { pc_console_putch('\a'); }
+
 }  // namespace
 
 void keyboard_reset() { keyboard() = Keyboard{}; }
 
 int pc_getch() {
-  Keyboard& k = keyboard();
-  const bool second_half = k.scan_due;
-  k.scan_due = false;
-  const int code = next_code();
-  if (code < 0) pc_quit(0);
-  if (second_half) return code;
-  if (code == KEY_CTRL_C) pc_quit(0);
-  if (code == 0) k.scan_due = true;
-  return code;
+  for (;;) {
+    const int code = getch_or_no_code();
+    if (code != KEY_NO_CODE) return code;
+  }
 }
 
 int pc_getche() {
@@ -57,12 +69,16 @@ size_t pc_read_line(char* dest, size_t max) {
   char line[DOS_LINE_MAX];
   size_t length = 0;
   for (;;) {
-    const int code = pc_getch();
+    const int code = getch_or_no_code();
     if (code == 0) {  // extended keys do not edit the line
       pc_getch();
       continue;
     }
     if (code == KEY_ENTER) break;
+    if (code == KEY_NO_CODE) {
+      refuse_key();
+      continue;
+    }
     if (code == KEY_BACKSPACE) {
       if (length > 0) {
         --length;
@@ -71,7 +87,10 @@ size_t pc_read_line(char* dest, size_t max) {
       continue;
     }
     if (code < 32 || code == KEY_DELETE_CHAR) continue;
-    if (length == DOS_LINE_MAX) continue;  // DOS refuses the 128th
+    if (length == DOS_LINE_MAX) {  // DOS refuses the 128th
+      refuse_key();
+      continue;
+    }
     line[length++] = char(code);
     pc_console_putch(code);
   }

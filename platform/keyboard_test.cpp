@@ -1,5 +1,6 @@
 // Line input as DOS gives it: every printable character echoed and kept,
-// Backspace, Enter, at most 127 characters, the caller's limit.
+// Backspace, Enter, at most 127 characters, the caller's limit, the bell
+// for a key it cannot take.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -64,11 +65,38 @@ TEST_F(LineInput, KeepsAndEchoesEveryPrintableCharacter) {
 }
 
 TEST_F(LineInput, TheLimitHoldsAfterBackspace) {
-  // 127 taken, the 128th refused; one rubbed out makes room for one.
+  // 127 taken, the 128th refused with the bell; one rubbed out makes room
+  // for one.
   pc_script_start(pc_config_vga(), std::string(127, 'a') + "bc\bd\r");
   line_max = 199;
   pc_script_run(read_line);
   EXPECT_EQ(line_read, std::string(126, 'a') + "d");
+  EXPECT_EQ(pc_script_beeps(), 2u);
+}
+
+// A character without a code page 437 code (the euro sign, say) cannot go
+// into the line: the bell rings and the line goes on as if it had not been
+// typed. A single-key read never sees it.
+TEST_F(LineInput, RingsTheBellForACharacterWithoutACode) {
+  pc_script_start(pc_config_vga(), "A");
+  pc_script_add_key_without_code();
+  pc_script_add_keys("1");
+  pc_script_add_key_without_code();
+  pc_script_add_key_without_code();
+  pc_script_add_keys("\r");
+  line_max = 12;
+  pc_script_run(read_line);
+  EXPECT_EQ(line_read, "A1");
+  EXPECT_EQ(trimmed_row(1), "A1");
+  EXPECT_EQ(pc_script_beeps(), 3u);
+
+  pc_script_start(pc_config_vga(), "");
+  pc_script_add_key_without_code();
+  EXPECT_FALSE(pc_kbhit());
+  pc_script_add_keys("x");
+  EXPECT_TRUE(pc_kbhit());
+  EXPECT_EQ(pc_getch(), 'x');
+  EXPECT_EQ(pc_script_beeps(), 0u);
 }
 
 struct LineCase {

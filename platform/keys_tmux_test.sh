@@ -2,7 +2,8 @@
 # No key is lost or changed on its way from the terminal: menu keys and ESC
 # sent in one write to kopra each act in turn; keys typed while the
 # terminal is too small wait, unseen keys act on nothing, and act in order
-# once the picture is back; a break does not wait.
+# once the picture is back; a break does not wait. Line input rings the
+# bell for a character it cannot take.
 # Usage: keys_tmux_test.sh path/to/host_demo path/to/kopra
 set -u
 
@@ -64,5 +65,24 @@ key a C-c
 wait_file "$dir/rc3"
 [ "$(cat "$dir/rc3")" = 0 ] || fail "break: status $(cat "$dir/rc3"), want 0"
 [ "$(alternate)" = 0 ] || fail "break: alternate screen still on"
+
+# 4: a character without a code page 437 code at kopra's serial prompt
+# rings the bell and is not taken; the others are.
+resize 80 25
+t pipe-pane -o -t "$pane" "cat > $dir/bytes4"
+key "clear; $kopra; echo \$? > $dir/rc4" Enter
+wait_for "press any key ..."
+key Space
+wait_for "BOND ANALYSIS AND VALUATION"
+key s
+wait_for "B  (Enter Bond Information)"
+key b
+wait_for "Enter Bond Serial Number: "
+t send-keys -t "$pane" -l "A€1"
+wait_for "Enter Bond Serial Number: A1"
+t pipe-pane -t "$pane"
+tr -cd '\007' <"$dir/bytes4" | wc -c | grep -qx 1 || fail "serial prompt: not one bell"
+key C-c
+wait_file "$dir/rc4"
 
 echo "PASS"

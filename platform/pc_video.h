@@ -30,13 +30,19 @@ uint16_t pc_peekw(uint16_t seg, uint16_t off);  // little-endian
 void pc_pokeb(uint16_t seg, uint16_t off, uint8_t value);
 void pc_pokew(uint16_t seg, uint16_t off, uint16_t value);
 
-// BIOS data area offsets (segment 0040h) that the programs use.
+// BIOS data area offsets (segment 0040h): what the programs read and what
+// the emulated BIOS keeps there.
 enum : uint16_t {
   BDA_SEG = 0x0040,
+  BDA_EQUIPMENT = 0x10,       // word; bits 4-5: the initial display
+  BDA_VIDEO_MODE = 0x49,      // byte
+  BDA_COLUMNS = 0x4A,         // word
   BDA_PAGE_SIZE = 0x4C,       // word
+  BDA_PAGE_START = 0x4E,      // word: offset of the active page
   BDA_CURSOR_POS = 0x50,      // 8 words: column, row per page
   BDA_CURSOR_SHAPE = 0x60,    // word
   BDA_ACTIVE_PAGE = 0x62,     // byte
+  BDA_CRTC_PORT = 0x63,       // word: 3B4h monochrome, 3D4h colour
   BDA_ROWS_MINUS_ONE = 0x84,  // byte
   BDA_CHAR_HEIGHT = 0x85,     // byte
   BDA_EGA_INFO = 0x87,        // byte

@@ -2,8 +2,9 @@
 # What the terminal shows of host_demo beyond its keys: the screen while the
 # program works without waiting, the screen size chosen at start and kept
 # through resizes, Ctrl-L after something else wrote on the terminal, a
-# suspend and its continue, and the last screen of a fatal error kept in
-# view after the program has ended.
+# suspend and its continue (run directly and under make), the last screen
+# of a fatal error kept in view after the program has ended, and screens
+# drawn and repainted as every cell written out shows them.
 # Usage: screen_tmux_test.sh path/to/host_demo
 set -u
 
@@ -24,6 +25,17 @@ start() {
   wait_file "$dir/pid$n"
   wait_alternate 1
   wait_for "host demo"
+}
+
+# wait_prompt: until the last line shown is the shell's prompt alone, at
+# most 10 seconds; false if it never is.
+wait_prompt() {
+  i=0
+  until [ "$(screen | sed '/^$/d' | tail -1)" = '$' ]; do
+    [ "$i" -lt 200 ] || return 1
+    sleep 0.05
+    i=$((i + 1))
+  done
 }
 
 # ended N STATUS: run N has ended with STATUS.
@@ -119,8 +131,10 @@ key Escape
 ended 7 0
 
 # 8: SIGTSTP, and Ctrl-Z: the terminal is given back while stopped (modes
-# as before), and the continue brings the screen back. Needs a shell with
-# job control.
+# as before) with the shell's prompt, and fg brings the screen back. Run
+# straight from the shell, and under make (as `make run` does: make and its
+# recipe's shell wait for the program, and the whole job must stop for the
+# shell to take over). Needs a shell with job control.
 if command -v bash >/dev/null 2>&1; then
   resize 80 25
   t new-window -d -t main:1 "env PS1='$ ' bash --norc --noprofile -i"
@@ -128,28 +142,78 @@ if command -v bash >/dev/null 2>&1; then
   wait_for '$'
   key "stty -a > $dir/before" Enter
   wait_file "$dir/before"
-  key "sh -c 'echo \$\$ > $dir/pid8; exec $bin'" Enter
-  wait_for "host demo"
-  wait_file "$dir/pid8"
-  key x
-  wait_for "keys: 78"
-  for how in signal key; do
-    if [ "$how" = signal ]; then kill -TSTP "$(cat "$dir/pid8")"; else key C-z; fi
-    wait_for "Stopped"
-    [ "$(alternate)" = 0 ] || fail "$how: stopped in the alternate screen"
-    rm -f "$dir/stopped"
-    key "clear; stty -a > $dir/stopped" Enter
-    wait_file "$dir/stopped"
-    cmp -s "$dir/before" "$dir/stopped" || fail "$how: terminal modes differ while stopped"
-    key fg Enter
-    wait_for "keys: 78" "Stopped"
-    [ "$(alternate)" = 1 ] || fail "$how: alternate screen not entered again"
+  printf 'run:\n\t@cd "$(DIR)" && "$(BIN)"\n' >"$dir/Makefile"
+  for run in direct make; do
+    key "clear" Enter
+    if [ "$run" = direct ]; then
+      key "sh -c 'echo \$\$ > $dir/pid8; exec $bin'" Enter
+      ways="signal key"
+    elif command -v make >/dev/null 2>&1; then
+      key "make -s -f $dir/Makefile DIR=$dir BIN=$bin run" Enter
+      ways="key"
+    else
+      break
+    fi
+    wait_for "host demo"
+    key x
+    wait_for "keys: 78"
+    for how in $ways; do
+      if [ "$how" = signal ]; then kill -TSTP "$(cat "$dir/pid8")"; else key C-z; fi
+      wait_for "Stopped"
+      [ "$(alternate)" = 0 ] || fail "$run, $how: stopped in the alternate screen"
+      wait_prompt || fail "$run, $how: no prompt"
+      rm -f "$dir/stopped"
+      key "clear; stty -a > $dir/stopped" Enter
+      wait_file "$dir/stopped"
+      cmp -s "$dir/before" "$dir/stopped" || fail "$run, $how: terminal modes differ while stopped"
+      key fg Enter
+      wait_for "keys: 78" "Stopped"
+      [ "$(alternate)" = 1 ] || fail "$run, $how: alternate screen not entered again"
+    done
+    key y
+    wait_for "keys: 78 79"
+    key Escape
+    wait_for '$' "host demo"
   done
-  key y
-  wait_for "keys: 78 79"
-  key Escape
-  wait_for '$' "host demo"
   pane=main:0.0
+fi
+
+# 9: the renderer's screens look as every cell written out in its colours
+# does (host_demo --picture), in every cell that tmux keeps
+# (same_screen.py): kopra's recorded title screen drawn afresh, its main
+# menu drawn over it, and each after Ctrl-L; drawn as for tmux, for the
+# Linux console (erase, no repeat) and for a terminal that takes neither.
+if command -v python3 >/dev/null 2>&1; then
+  data=$(cd "$(dirname "$0")/testdata" && pwd)
+  same=$(cd "$(dirname "$0")" && pwd)/same_screen.py
+  pane=main:0.0
+  resize 80 25
+  for screen in kopra_title kopra_main_menu; do
+    # Every cell written out, 25 rows and the line after them.
+    t new-window -d -t main:5 "sh -c 'while [ ! -e $dir/go ]; do sleep 0.05; done; $bin --picture $data/$screen.screen; exec sleep 100'"
+    t resize-window -t main:5 -x 80 -y 26
+    touch "$dir/go"
+    wait_shown main:5.0 "press any key ..."
+    t capture-pane -e -p -t main:5.0 >"$dir/$screen.picture"
+    t kill-window -t main:5
+    rm -f "$dir/go"
+  done
+  for terminal in "" "env -u TMUX TERM=linux" "env -u TMUX TERM=vt100"; do
+    key "clear; $terminal $bin --show $data/kopra_title.screen $data/kopra_main_menu.screen; echo \$? > $dir/rc9" Enter
+    for screen in kopra_title kopra_main_menu; do
+      [ "$screen" = kopra_title ] && wait_for "SERIES E SAVINGS BOND"
+      [ "$screen" = kopra_main_menu ] && wait_for "BOND ANALYSIS AND VALUATION" "SERIES E"
+      for drawn in drawn repainted; do
+        [ "$drawn" = repainted ] && { key C-l; sleep 0.3; }
+        t capture-pane -e -p -t "$pane" >"$dir/$drawn"
+        python3 "$same" "$dir/$screen.picture" "$dir/$drawn" >"$dir/changed" ||
+          fail "${terminal:-tmux}, $screen, $drawn: not as every cell written out: $(cat "$dir/changed")"
+      done
+      key Space
+    done
+    wait_file "$dir/rc9"
+    rm -f "$dir/rc9"
+  done
 fi
 
 echo "PASS"

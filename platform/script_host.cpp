@@ -14,9 +14,10 @@ struct ScriptExit {
 };
 
 struct Script {
-  std::deque<uint8_t> keys;
+  std::deque<int> keys;
   std::string stdout_text;
   unsigned long delay_ms = 0;
+  unsigned beeps = 0;
   void (*delay_watch)(unsigned milliseconds) = nullptr;
   int running = 0;
 };
@@ -34,13 +35,18 @@ int read_key() {
   return code;
 }
 
-bool key_ready() { return !script().keys.empty(); }
+bool key_ready() {
+  for (int code : script().keys)
+    if (code != KEY_NO_CODE) return true;
+  return false;
+}
 void delay(unsigned milliseconds) {
   Script& s = script();
   s.delay_ms += milliseconds;
   if (s.delay_watch != nullptr) s.delay_watch(milliseconds);
 }
 void record_stdout(const char* text) { script().stdout_text += text; }
+void beep() { ++script().beeps; }
 
 void leave(int status) {
   if (script().running > 0) throw ScriptExit{status};
@@ -52,6 +58,7 @@ PcHost make_host() {
   h.read_key = read_key;
   h.key_ready = key_ready;
   h.delay = delay;
+  h.beep = beep;
   h.leave = leave;
   h.keep_exit_messages = true;
   h.shows_screen = true;
@@ -68,6 +75,7 @@ void pc_script_start(const PcConfig& config, std::string_view keys) {
   s.keys.clear();
   s.stdout_text.clear();
   s.delay_ms = 0;
+  s.beeps = 0;
   s.delay_watch = nullptr;
   pc_machine_reset(config);
   pc_host_install(&script_host);
@@ -77,6 +85,8 @@ void pc_script_start(const PcConfig& config, std::string_view keys) {
 void pc_script_add_keys(std::string_view keys) {
   for (char c : keys) script().keys.push_back(uint8_t(c));
 }
+
+void pc_script_add_key_without_code() { script().keys.push_back(KEY_NO_CODE); }
 
 std::string pc_key_extended(uint8_t scan) {
   return std::string(1, '\0') + char(scan);
@@ -131,6 +141,7 @@ uint8_t pc_screen_attr(int row, int col) {
 std::string pc_script_stdout() { return script().stdout_text; }
 std::string pc_script_exit_messages() { return pc_exit_messages(); }
 unsigned long pc_script_delay_total_ms() { return script().delay_ms; }
+unsigned pc_script_beeps() { return script().beeps; }
 void pc_script_watch_delays(void (*watch)(unsigned milliseconds)) {
   script().delay_watch = watch;
 }

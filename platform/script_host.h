@@ -21,6 +21,8 @@
 // use std::string_view with an explicit length, or the helpers below).
 void pc_script_start(const PcConfig& config, std::string_view keys);
 void pc_script_add_keys(std::string_view keys);
+// A character typed that code page 437 has no code for (KEY_NO_CODE).
+void pc_script_add_key_without_code();
 
 // Key spellings for scripts (codes in platform/key_codes.h).
 std::string pc_key_extended(uint8_t scan);  // "\0" + scan
@@ -41,6 +43,8 @@ uint8_t pc_screen_attr(int row, int col);
 std::string pc_script_stdout();
 std::string pc_script_exit_messages();
 unsigned long pc_script_delay_total_ms();
+// How often the bell rang since pc_script_start.
+unsigned pc_script_beeps();
 // Calls watch at every delay, before it counts, until the next
 // pc_script_start; tests catch the screens of an animation with it.
 void pc_script_watch_delays(void (*watch)(unsigned milliseconds));

@@ -1,98 +1,204 @@
 #include "platform/term_render.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/cp437.h"
 
 namespace {
 
-// PC colour number to ANSI colour number.
-constexpr int ANSI[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-int fg_code(int attr) { return ((attr & 0x08) ? 90 : 30) + ANSI[attr & 7]; }
-int bg_code(int attr) { return 40 + ANSI[(attr >> 4) & 7]; }
-
-void append_number(std::string& out, int n) {
-  char buf[12];
-  std::snprintf(buf, sizeof buf, "%d", n);
-  out += buf;
+uint32_t frame_cell(const PcDisplay& f, int row, int col) {
+  const uint8_t* p = f.cells + (size_t(row) * size_t(f.cols) + size_t(col)) * 2;
+  return uint32_t(p[1]) << 8 | p[0];
 }
 
-// The shortest SGR from the attribute in force to attr.
+size_t at(const TermState& s, int row, int col) {
+  return size_t(row) * size_t(s.cols) + size_t(col);
+}
+
 void set_attr(TermState& s, int attr, std::string& out) {
-  if (s.attr == attr) return;
-  const bool blink = attr & 0x80;
-  out += "\x1b[";
-  if (s.attr < 0 || ((s.attr & 0x80) && !blink)) {
-    out += "0;";
-    append_number(out, fg_code(attr));
-    out += ';';
-    append_number(out, bg_code(attr));
-    if (blink) out += ";5";
-  } else {
-    bool any = false;
-    auto part = [&](int code) {
-      if (any) out += ';';
-      append_number(out, code);
-      any = true;
-    };
-    if (fg_code(attr) != fg_code(s.attr)) part(fg_code(attr));
-    if (bg_code(attr) != bg_code(s.attr)) part(bg_code(attr));
-    if (blink && !(s.attr & 0x80)) part(5);
-  }
-  out += 'm';
+  term_put_sgr(out, s.attr, attr);
   s.attr = attr;
 }
 
-void cup(std::string& out, int row, int col) {
-  out += "\x1b[";
-  if (row > 0 || col > 0) append_number(out, row + 1);
-  if (col > 0) {
-    out += ';';
-    append_number(out, col + 1);
-  }
-  out += 'H';
+// The pen at (row, col); past the last column the terminal's cursor
+// position is its own affair.
+void pen_at(TermState& s, int row, int col) {
+  s.pen_row = col < s.cols ? row : -1;
+  s.pen_col = col < s.cols ? col : -1;
 }
 
-// Moves the terminal's cursor to (row, col), 0-based, by the shortest way
-// that does not depend on what lies in between.
+// Moves the terminal's cursor to (row, col) by the shortest way that does
+// not depend on what lies in between.
 void move_to(TermState& s, int row, int col, std::string& out) {
   if (s.pen_row == row && s.pen_col == col) return;
   if (s.pen_row == row && s.pen_col >= 0) {
-    if (col == 0) {
+    if (col == 0)
       out += '\r';
-    } else if (col > s.pen_col) {
-      out += "\x1b[";
-      if (col - s.pen_col > 1) append_number(out, col - s.pen_col);
-      out += 'C';
-    } else {
-      out += "\x1b[";
-      if (s.pen_col - col > 1) append_number(out, s.pen_col - col);
-      out += 'D';
-    }
+    else if (col > s.pen_col)
+      term_put_cuf(out, col - s.pen_col);
+    else
+      term_put_cub(out, s.pen_col - col);
   } else {
-    cup(out, row, col);
+    term_put_cup(out, row, col);
   }
   s.pen_row = row;
   s.pen_col = col;
 }
 
-void put_cell(TermState& s, int row, int col, uint16_t cell, std::string& out) {
+void put_cell(TermState& s, int row, int col, uint32_t cell, std::string& out) {
   move_to(s, row, col, out);
-  set_attr(s, cell >> 8, out);
+  set_attr(s, term_draw_attr(s.attr, cell), out);
   out += cp437_utf8(uint8_t(cell));
-  s.cells[size_t(row) * s.cols + col] = cell;
-  // After the last column the terminal's cursor position is its own affair.
-  s.pen_col = col + 1 < s.cols ? col + 1 : -1;
-  if (s.pen_col < 0) s.pen_row = -1;
+  s.cells[at(s, row, col)] = uint32_t(s.attr) << 8 | uint8_t(cell);
+  pen_at(s, row, col + 1);
 }
 
-uint16_t frame_cell(const PcDisplay& f, int row, int col) {
-  const uint8_t* p = f.cells + (size_t(row) * f.cols + col) * 2;
-  return uint16_t(p[1] << 8 | p[0]);
+bool differs(const TermState& s, const PcDisplay& f, int row, int col) {
+  return !term_looks_same(s.cells[at(s, row, col)], frame_cell(f, row, col));
+}
+
+// The first cell of row from col on that differs from what is shown.
+int next_change(const TermState& s, const PcDisplay& f, int row, int col) {
+  while (col < f.cols && !differs(s, f, row, col)) ++col;
+  return col;
+}
+
+// How many cells from col on look like drawn.
+int run_of(const PcDisplay& f, int row, int col, uint32_t drawn) {
+  int n = 0;
+  while (col + n < f.cols &&
+         term_looks_same(drawn, frame_cell(f, row, col + n)))
+    ++n;
+  return n;
+}
+
+size_t cuf_bytes(int count) {
+  std::string move;
+  term_put_cuf(move, count);
+  return move.size();
+}
+
+// A short run of unchanged cells before col, between the pen and it, that
+// come out the same in the colours in force is cheaper to write again than
+// to jump over.
+void fill_short_gap(TermState& s, const PcDisplay& f, int row, int col,
+                    std::string& out) {
+  if (s.pen_row != row || s.pen_col < 0 || col <= s.pen_col ||
+      col - s.pen_col > 3)
+    return;
+  for (int c = s.pen_col; c < col; ++c) {
+    const uint32_t cell = frame_cell(f, row, c);
+    if (term_draw_attr(s.attr, cell) != s.attr || !term_repeatable(cell))
+      return;
+  }
+  for (int c = s.pen_col; c < col; ++c)
+    put_cell(s, row, c, frame_cell(f, row, c), out);
+}
+
+// The blanks from col on erased in place (ECH) when that is shorter than
+// writing them, the move to the next change included. False: not erased.
+bool erase_run(TermState& s, const PcDisplay& f, int row, int col,
+               std::string& out) {
+  if (!s.caps.erase_chars || !s.caps.erase_colour) return false;
+  const uint32_t cell = frame_cell(f, row, col);
+  if (!term_blank(cell)) return false;
+  const int attr = term_draw_attr(s.attr, cell);
+  if (attr & 0x80) return false;  // erased cells do not blink
+  const uint32_t drawn = uint32_t(attr) << 8 | ' ';
+  const int count = run_of(f, row, col, drawn);
+  const int next = next_change(s, f, row, col + count);
+  std::string erase;
+  term_put_ech(erase, count);
+  size_t erased = erase.size(), written = size_t(count);
+  if (s.caps.repeat && count > 1) {
+    std::string repeat;
+    term_put_rep(repeat, count - 1);
+    written = std::min(written, 1 + repeat.size());
+  }
+  if (next < f.cols) {
+    erased += cuf_bytes(next - col);
+    written += next > col + count ? cuf_bytes(next - col - count) : 0;
+  }
+  if (erased >= written) return false;
+  move_to(s, row, col, out);
+  set_attr(s, attr, out);
+  out += erase;
+  for (int c = col; c < col + count; ++c) s.cells[at(s, row, c)] = drawn;
+  return true;
+}
+
+// Draws from col, which differs; returns the first column not drawn.
+int draw_from(TermState& s, const PcDisplay& f, int row, int col,
+              std::string& out) {
+  if (erase_run(s, f, row, col, out))
+    return col + run_of(f, row, col, s.cells[at(s, row, col)]);
+  put_cell(s, row, col, frame_cell(f, row, col), out);
+  const uint32_t drawn = s.cells[at(s, row, col)];
+  if (!s.caps.repeat || !term_repeatable(drawn)) return col + 1;
+  const int count = run_of(f, row, col + 1, drawn);
+  std::string repeat;
+  term_put_rep(repeat, count);
+  if (count == 0 || repeat.size() >= size_t(count)) return col + 1;
+  out += repeat;
+  for (int c = col + 1; c <= col + count; ++c) s.cells[at(s, row, c)] = drawn;
+  pen_at(s, row, col + 1 + count);
+  return col + 1 + count;
+}
+
+// The attribute most cells have, blink aside: the colours to clear in.
+int commonest_attr(const PcDisplay& f) {
+  int count[128] = {};
+  for (int row = 0; row < f.rows; ++row)
+    for (int col = 0; col < f.cols; ++col)
+      ++count[(frame_cell(f, row, col) >> 8) & 0x7F];
+  return int(std::max_element(count, count + 128) - count);
+}
+
+void clear(TermState& s, const PcDisplay& f, std::string& out) {
+  s.rows = f.rows;
+  s.cols = f.cols;
+  s.attr = -1;
+  uint32_t blank = TERM_NO_CELL;
+  if (s.caps.erase_colour) {
+    set_attr(s, commonest_attr(f), out);
+    blank = uint32_t(s.attr) << 8 | ' ';
+  } else {
+    out += "\x1b[0m";
+  }
+  out += "\x1b[H\x1b[2J";
+  s.cells.assign(size_t(f.rows) * size_t(f.cols), blank);
+  s.pen_row = 0;
+  s.pen_col = 0;
+  s.cursor_shown = -1;
+  s.cursor_style = -1;
+  s.valid = true;
 }
 
 }  // namespace
+
+TermCaps term_caps(const char* (*variable)(const char* name)) {
+  auto set = [&](const char* name) {
+    const char* value = variable(name);
+    return value != nullptr && *value != '\0';
+  };
+  const char* term = variable("TERM");
+  const std::string name = term ? term : "";
+  auto named = [&](const char* prefix) { return name.rfind(prefix, 0) == 0; };
+  // tmux names itself screen or tmux, or keeps the outer terminal's name;
+  // GNU screen (STY) under the same name erases in the default colours.
+  const bool in_tmux = named("tmux") || (set("TMUX") && !set("STY"));
+  const bool erases = in_tmux || named("xterm") || named("linux") ||
+                      named("rxvt") || named("alacritty") || named("foot") ||
+                      named("st-") || named("vte") || named("konsole");
+  TermCaps c;
+  c.erase_colour = erases;
+  c.erase_chars = erases;
+  c.repeat = in_tmux || (named("xterm") && set("XTERM_VERSION")) ||
+             name == "xterm-kitty";
+  c.cursor_style = !named("linux");
+  return c;
+}
 
 std::string term_sgr(uint8_t attr) {
   TermState s;
@@ -105,37 +211,12 @@ void term_invalidate(TermState& s) { s.valid = false; }
 
 std::string term_render(TermState& s, const PcDisplay& f) {
   std::string out;
-  if (!s.valid || s.rows != f.rows || s.cols != f.cols) {
-    s.rows = f.rows;
-    s.cols = f.cols;
-    s.cells.assign(size_t(f.rows) * f.cols, TERM_NO_CELL);
-    out += "\x1b[0m\x1b[H\x1b[2J";
-    s.attr = -1;
-    s.pen_row = 0;
-    s.pen_col = 0;
-    s.cursor_shown = -1;
-    s.cursor_style = -1;
-    s.valid = true;
-  }
+  if (!s.valid || s.rows != f.rows || s.cols != f.cols) clear(s, f, out);
   for (int row = 0; row < f.rows; ++row) {
-    for (int col = 0; col < f.cols; ++col) {
-      const uint16_t cell = frame_cell(f, row, col);
-      if (s.cells[size_t(row) * f.cols + col] == cell) continue;
-      // A short run of unchanged cells in the same colours is cheaper to
-      // write again than to jump over.
-      if (s.pen_row == row && s.pen_col >= 0 && col > s.pen_col &&
-          col - s.pen_col <= 3) {
-        bool cheap = true;
-        for (int c = s.pen_col; c < col && cheap; ++c) {
-          const uint16_t skipped = frame_cell(f, row, c);
-          cheap = (skipped >> 8) == s.attr && (skipped & 0xFF) >= 0x20 &&
-                  (skipped & 0xFF) < 0x7F;
-        }
-        if (cheap)
-          for (int c = s.pen_col; c < col; ++c)
-            put_cell(s, row, c, frame_cell(f, row, c), out);
-      }
-      put_cell(s, row, col, cell, out);
+    for (int col = next_change(s, f, row, 0); col < f.cols;
+         col = next_change(s, f, row, col)) {
+      fill_short_gap(s, f, row, col, out);
+      col = draw_from(s, f, row, col, out);
     }
   }
   const bool visible = !f.cursor_hidden && f.cursor_row >= 0 &&
@@ -144,7 +225,7 @@ std::string term_render(TermState& s, const PcDisplay& f) {
   if (visible) {
     move_to(s, f.cursor_row, f.cursor_col, out);
     const int style = f.cursor_block ? 1 : 0;
-    if (s.set_cursor_style && s.cursor_style != style) {
+    if (s.caps.cursor_style && s.cursor_style != style) {
       out += style ? "\x1b[1 q" : "\x1b[3 q";  // blinking, as on the PC
       s.cursor_style = style;
     }
@@ -162,8 +243,8 @@ std::string term_picture(const PcDisplay& f) {
   std::string out;
   for (int row = 0; row < f.rows; ++row) {
     for (int col = 0; col < f.cols; ++col) {
-      const uint16_t cell = frame_cell(f, row, col);
-      set_attr(s, cell >> 8, out);
+      const uint32_t cell = frame_cell(f, row, col);
+      set_attr(s, int(cell >> 8), out);
       out += cp437_utf8(uint8_t(cell));
     }
     out += "\x1b[0m\r\n";
@@ -172,23 +253,62 @@ std::string term_picture(const PcDisplay& f) {
   return out;
 }
 
+namespace {
+
+// text in lines of at most width columns, broken between words (a word
+// longer than a line is cut).
+void wrap(const std::string& text, int width, std::vector<std::string>& out) {
+  const size_t limit = size_t(width < 1 ? 1 : width);
+  std::string line;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t end = std::min(text.find(' ', at), text.size());
+    std::string word = text.substr(at, end - at);
+    at = end + 1;
+    if (!line.empty() && line.size() + 1 + word.size() > limit) {
+      out.push_back(line);
+      line.clear();
+    }
+    if (!line.empty()) line += ' ';
+    line += word;
+    if (line.size() > limit) line.resize(limit);
+  }
+  out.push_back(line);
+}
+
+}  // namespace
+
 std::string term_notice(TermState& s, int term_rows, int term_cols,
                         int need_rows, int need_cols) {
-  char lines[3][64];
-  std::snprintf(lines[0], sizeof lines[0], "Terminal too small");
-  std::snprintf(lines[1], sizeof lines[1], "needs %d x %d, has %d x %d",
-                need_cols, need_rows, term_cols, term_rows);
-  std::snprintf(lines[2], sizeof lines[2], "please enlarge it");
+  char size[64];
+  std::snprintf(size, sizeof size, "needs %d x %d, has %d x %d", need_cols,
+                need_rows, term_cols, term_rows);
+  const std::string paragraphs[] = {
+      "Terminal too small",
+      size,
+      "",
+      "Make the window larger: drag its edge or corner, or choose a larger "
+      "size or a smaller font in the terminal's menu. Under tmux, "
+      "\"tmux set status off\" gives the status line's row back.",
+      "",
+      "The screen comes back as soon as it fits. Ctrl-C quits.",
+  };
+  std::vector<std::string> lines;
+  for (const std::string& p : paragraphs) wrap(p, term_cols, lines);
   std::string out = "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
-  for (int i = 0; i < 3 && i < term_rows; ++i) {
-    cup(out, i, 0);
-    std::string text = lines[i];
-    if (term_cols > 0 && int(text.size()) > term_cols)
-      text.resize(size_t(term_cols));
-    out += text;
+  for (int i = 0; i < int(lines.size()) && i < term_rows; ++i) {
+    if (lines[size_t(i)].empty()) continue;
+    term_put_cup(out, i, 0);
+    out += lines[size_t(i)];
   }
   term_invalidate(s);
   s.attr = -1;
   s.cursor_shown = 0;
   return out;
+}
+
+std::string term_grow_request(int rows, int cols) {
+  char request[32];
+  std::snprintf(request, sizeof request, "\x1b[8;%d;%dt", rows, cols);
+  return request;
 }

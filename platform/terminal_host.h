@@ -8,8 +8,10 @@
 // arranges that every way out restores the terminal. From then on the
 // changed cells are drawn before every key wait and delay, and within a
 // frame or two while the program works. The screen sits at the top left of
-// a larger terminal; a smaller one shows a notice, and keys wait until the
-// picture is back. Ctrl-L repaints; Ctrl-Z suspends.
+// a larger terminal; a smaller one is asked to grow and shows a notice that
+// says how to make room, and keys wait until the picture is back. Ctrl-L
+// repaints; Ctrl-Z suspends the whole job (make and its shell too, under
+// make run) until fg. The bell (BEL to the console) rings the terminal's.
 #pragma once
 
 void pc_terminal_start(const char* program_name);

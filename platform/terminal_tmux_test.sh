@@ -3,7 +3,9 @@
 # Checks that the double-line box shows with its glyphs, that keys arrive in
 # order, and that after ESC, after SIGTERM, after the end of its input and
 # after a hangup the terminal is given back: alternate screen left, modes as
-# before (stty -a), a shell that still answers.
+# before (stty -a), a shell that still answers. Signals that come while the
+# program is busy wait for its next key wait, and the quit path they take
+# there is not cut short. A terminal too small is asked to grow.
 #
 # End of input: host_demo reads its keys from the terminal of a second tmux
 # window (stdin redirected from that window's tty) while it draws in the
@@ -125,5 +127,34 @@ if command -v bash >/dev/null 2>&1; then
   wait_file "$dir/quit7"
   case "$(cat "$dir/quit7")" in "quit 0" | "quit 129") ;; *) fail "run 7: $(cat "$dir/quit7")" ;; esac
 fi
+
+# 8: two hangups while the program is busy (F2 works for half a second
+# without calling the platform): neither cuts it short; at its next key
+# wait it takes the quit path, slow as writing an index back is, to the end.
+t send-keys -t "$pane" "clear; sh -c 'echo \$\$ > $dir/pid8; exec $bin --quit-file $dir/quit8'; echo \$? > $dir/rc8" Enter
+expect_box
+wait_file "$dir/pid8"
+t send-keys -t "$pane" F2
+wait_for THINKING
+kill -HUP "$(cat "$dir/pid8")"
+kill -HUP "$(cat "$dir/pid8")"
+wait_file "$dir/rc8"
+[ "$(cat "$dir/rc8")" = 129 ] || fail "run 8: exit status $(cat "$dir/rc8"), want 129"
+[ "$(cat "$dir/quit8" 2>/dev/null)" = "quit 129" ] || fail "run 8: the quit path was cut short"
+
+# 9: started in 80 x 24 (most terminals' default size, tmux's with its
+# status line): the terminal is asked for 80 x 25 (tmux does not take the
+# request), the notice says what to do, and the picture comes once it fits.
+resize 80 24
+t pipe-pane -o -t "$pane" "cat > $dir/bytes9"
+t send-keys -t "$pane" "clear; $bin; echo \$? > $dir/rc9" Enter
+wait_for "Make the window larger"
+wait_for "needs 80 x 25, has 80 x 24"
+t pipe-pane -t "$pane"
+grep -q "$(printf '\033')\[8;25;80t" "$dir/bytes9" || fail "run 9: no request to grow"
+resize 80 25
+expect_box
+t send-keys -t "$pane" Escape
+wait_file "$dir/rc9"
 
 echo "PASS"
