@@ -42,4 +42,15 @@ TEST(ValueFileFuzzCorpus, EveryInputRunsCleanAndEveryErrorIsReached) {
         << "error code " << code;
 }
 
+// The published files are among the inputs that must run clean.
+TEST(ValueFileFuzzCorpus, PublishedFilesRunClean) {
+  for (const auto& item : std::filesystem::directory_iterator(
+           std::filesystem::path(KOPRA_SOURCE_DIR) / "value_files/data")) {
+    if (item.path().extension() != ".asc") continue;
+    const std::vector<uint8_t> b = read_bytes(item.path());
+    EXPECT_EQ(value_file_fuzz_one(b.data(), b.size()), "")
+        << item.path().filename();
+  }
+}
+
 }  // namespace

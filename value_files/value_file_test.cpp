@@ -155,8 +155,9 @@ TEST(ValueFileParse, AFileIsReadWholeOrNotAtAll) {
 }
 
 TEST(ValueFileRead, NamesTheFileItRefuses) {
-  ScratchFolder dir;
-  const std::string path = dir.put("sb199211.asc", FULL + "\r\nN\r\n");
+  ScratchDir dir;
+  const std::string path =
+      put_file(dir.dir, "sb199211.asc", FULL + "\r\nN\r\n");
   ValueFile f;
   ValueFileError e;
   EXPECT_FALSE(value_file_read(path, &f, &e));
@@ -167,20 +168,20 @@ TEST(ValueFileRead, NamesTheFileItRefuses) {
 }
 
 TEST(ValueFileRead, AMissingOrUnreadableFileIsAnError) {
-  ScratchFolder dir;
+  ScratchDir dir;
   ValueFile f;
   ValueFileError e;
-  const std::string missing = (dir.path / "sb199211.asc").string();
+  const std::string missing = (dir.dir / "sb199211.asc").string();
   EXPECT_FALSE(value_file_read(missing, &f, &e));
   EXPECT_EQ(e.code, VALUE_FILE_UNREADABLE);
   EXPECT_EQ(e.message, missing + ": cannot read: No such file or directory");
-  EXPECT_FALSE(value_file_read(dir.path.string(), &f, &e));
-  EXPECT_EQ(e.message, dir.path.string() + ": cannot read: Is a directory");
+  EXPECT_FALSE(value_file_read(dir.dir.string(), &f, &e));
+  EXPECT_EQ(e.message, dir.dir.string() + ": cannot read: Is a directory");
 }
 
 TEST(ValueFileRead, RefusesAFileFarLargerThanAnyPublished) {
-  ScratchFolder dir;
-  const std::string path = (dir.path / "sb199211.asc").string();
+  ScratchDir dir;
+  const std::string path = (dir.dir / "sb199211.asc").string();
   {
     std::ofstream out(path, std::ios::binary);
     const std::string line = FULL + "\r\n";
