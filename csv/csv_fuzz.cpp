@@ -29,6 +29,8 @@
 
 namespace {
 
+constexpr size_t CELLS_MAX = 4096;
+
 long error_counts[CSV_ERROR_CODES];
 
 using Rows = std::vector<std::vector<std::string>>;
@@ -99,6 +101,8 @@ std::string check_round_trip(std::string_view bytes) {
   rows.back().push_back(field);
   size_t width = 0;
   for (const auto& r : rows) width = std::max(width, r.size());
+  // Padding a few thousand separators to a square would only spend time.
+  if (width * rows.size() > CELLS_MAX) return {};
   for (auto& r : rows) r.resize(width);
   if (starts_with_bom(rows[0][0])) return {};
   CsvTable t;
