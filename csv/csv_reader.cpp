@@ -1,7 +1,6 @@
 #include "csv/csv_reader.h"
 
 #include <cstdio>
-#include <iterator>
 
 namespace {
 
@@ -134,8 +133,11 @@ bool csv_parse(std::string_view text, CsvTable* table, CsvError* error) {
 }
 
 bool csv_read(std::istream& in, CsvTable* table, CsvError* error) {
-  const std::string text((std::istreambuf_iterator<char>(in)),
-                         std::istreambuf_iterator<char>());
+  // Through read, which turns a failing buffer into the stream's bad bit.
+  std::string text;
+  char buf[65536];
+  while (in.read(buf, sizeof buf) || in.gcount() > 0)
+    text.append(buf, static_cast<size_t>(in.gcount()));
   if (in.bad()) {
     *table = {};
     fail(error, CSV_READ_FAILED, 1, 0,

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <ios>
+#include <istream>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -133,6 +136,29 @@ TEST(CsvRead, ReadsAStreamWhole) {
   ASSERT_TRUE(csv_read(in, &t, &e)) << e.message;
   ASSERT_EQ(t.records.size(), 1u);
   EXPECT_EQ(t.records[0].fields, (std::vector<std::string>{"Q1", "25"}));
+}
+
+// A stream buffer that gives some text, then fails as a broken disk does.
+struct FailingBuffer : std::streambuf {
+  char text[16] = "serial\r\nQ1\r\n";
+  bool given = false;
+  int_type underflow() override {
+    if (given) throw std::ios_base::failure("read error");
+    given = true;
+    setg(text, text, text + 12);
+    return traits_type::to_int_type(text[0]);
+  }
+};
+
+TEST(CsvRead, AStreamThatFailsIsAnErrorNotAShortText) {
+  FailingBuffer buffer;
+  std::istream in(&buffer);
+  CsvTable t;
+  CsvError e;
+  EXPECT_FALSE(csv_read(in, &t, &e));
+  EXPECT_EQ(e.code, CSV_READ_FAILED);
+  EXPECT_EQ(e.message, "line 1: expected a text to read, found a read error");
+  EXPECT_TRUE(t.records.empty());
 }
 
 TEST(CsvNext, GivesRecordsOneAtATimeWhateverTheirWidth) {
