@@ -11,13 +11,11 @@ constexpr YearMonth TABLES_LAST{1991, 10};
 
 // The table figure for the bond in month m, in cents: none when the tables
 // have no row for it, 0 where the Series EE tables say not payable.
-std::optional<int64_t> table_cents(const ValueTables* t, ValueSeries series,
-                                   int face, YearMonth issue, YearMonth m) {
-  if (!t || !t->tables || t->series != series || m < TABLES_FIRST ||
-      m > TABLES_LAST)
-    return std::nullopt;
+std::optional<int64_t> table_cents(const SeriesValuation& s, int face,
+                                   YearMonth issue, YearMonth m) {
+  if (!s.tables || m < TABLES_FIRST || m > TABLES_LAST) return std::nullopt;
   const char key = static_cast<char>('1' + year_month_diff(TABLES_FIRST, m));
-  const RedemptionTable table = redemption_table(*t->tables, key);
+  const RedemptionTable table = redemption_table(*s.tables, key);
   for (int i = 0; i < table.row_count; ++i) {
     const RedemptionEntry& row = table.rows[i];
     if (row.issue_year != issue.year - 1900 || row.issue_month != issue.month)
@@ -25,7 +23,7 @@ std::optional<int64_t> table_cents(const ValueTables* t, ValueSeries series,
     if (row.value == 0.0f) return 0;
     // As the screens compute it. Printing rounds the exact binary figure
     // half to even; so does nearbyint on the product, exact in a double.
-    const float value = static_cast<float>(face) / t->table_face * row.value;
+    const float value = static_cast<float>(face) / s.table_face * row.value;
     return static_cast<int64_t>(
         std::nearbyint(static_cast<double>(value) * 100.0));
   }
@@ -46,16 +44,18 @@ RedemptionValue with_value(RedemptionValue r, YearMonth month, int64_t cents) {
 
 }  // namespace
 
-RedemptionValue value_redemption(const ValueSet& set, const ValueTables* tables,
-                                 ValueSeries series, int face, YearMonth issue,
-                                 YearMonth month) {
+RedemptionValue value_redemption(const ValueSet& set,
+                                 const SeriesValuation& valuation, int face,
+                                 YearMonth issue, YearMonth month) {
+  const ValueSeries series =
+      static_cast<ValueSeries>(valuation.value_file_series);
   RedemptionValue r{VALUE_NO_VALUE,  0,     final_maturity(series, issue),
                     VALUE_FROM_NONE, month, nullptr};
   if (month < issue) {
     r.status = VALUE_NOT_PAYABLE;
     return r;
   }
-  if (const auto table = table_cents(tables, series, face, issue, month)) {
+  if (const auto table = table_cents(valuation, face, issue, month)) {
     r.source = VALUE_FROM_TABLES;
     if (*table != 0) return with_value(r, month, *table);
     r.status = VALUE_NOT_PAYABLE;
@@ -88,7 +88,7 @@ RedemptionValue value_redemption(const ValueSet& set, const ValueTables* tables,
   }
   for (YearMonth m = fm < TABLES_FIRST ? TABLES_FIRST : fm; m <= TABLES_LAST;
        m = year_month_add(m, 1)) {
-    const auto c = table_cents(tables, series, face, issue, m);
+    const auto c = table_cents(valuation, face, issue, m);
     if (c && *c != 0) {
       r.source = VALUE_FROM_TABLES;
       r.source_month = m;

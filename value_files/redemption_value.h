@@ -16,18 +16,10 @@
 #include <cstdint>
 #include <optional>
 
-#include "valuation/redemption_table.h"
+#include "valuation/series_valuation.h"
 #include "value_files/value_file.h"
 #include "value_files/value_set.h"
 #include "value_files/year_month.h"
-
-// The compiled tables of May to October 1991 of one series: Series E per
-// $25 of face, Series EE per $50.
-struct ValueTables {
-  ValueSeries series;
-  const RedemptionTableSet* tables;
-  float table_face;
-};
 
 enum ValueStatus {
   VALUE_EARNING,      // a value, final maturity not yet reached
@@ -47,10 +39,11 @@ struct RedemptionValue {
   const char* source_file;  // VALUE_FROM_FILE: the file (owned by the set)
 };
 
-// tables may be null, and count only for their own series.
-RedemptionValue value_redemption(const ValueSet& set, const ValueTables* tables,
-                                 ValueSeries series, int face, YearMonth issue,
-                                 YearMonth month);
+// The series, its 1991 tables (which may be null) and their table face
+// come from the edition's valuation.
+RedemptionValue value_redemption(const ValueSet& set,
+                                 const SeriesValuation& series, int face,
+                                 YearMonth issue, YearMonth month);
 
 // "earning", "matured", "not_payable", "no_value".
 const char* value_status_name(ValueStatus status);

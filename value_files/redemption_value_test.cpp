@@ -19,29 +19,35 @@ struct TableRow {
   float values[REDEMPTION_TABLE_COUNT];  // tables '1' to '6'
 };
 
+// Only the tables, their face and the series letter count for the value.
+SeriesValuation valuation_of(const RedemptionTableSet* tables, float face,
+                             char series) {
+  return {tables, face, 1.0f, 1.0f, 0.0f, false, false, series};
+}
+
 struct Tables {
   std::vector<RedemptionEntry> rows;
   RedemptionTableSet set;
-  ValueTables tables;
-  Tables(ValueSeries series, float face, std::initializer_list<TableRow> in) {
+  SeriesValuation valuation;
+  Tables(char series, float face, std::initializer_list<TableRow> in) {
     for (int t = 0; t < REDEMPTION_TABLE_COUNT; ++t)
       for (const TableRow& r : in)
         rows.push_back({r.year, r.month, r.values[t]});
     set = {rows.data(), static_cast<int>(in.size())};
-    tables = {series, &set, face};
+    valuation = valuation_of(&set, face, series);
   }
 };
 
 // Per $25 of face; 1950's row is the derived one the tables hold, which the
 // Treasury's files put at 147.06.
 const Tables E_TABLES(
-    VALUE_SERIES_E, 25.0f,
+    'E', 25.0f,
     {{70, 6, {80.97f, 80.97f, 80.97f, 80.97f, 80.97f, 84.01f}},
      {50, 1, {145.27f, 145.27f, 145.27f, 145.27f, 145.27f, 145.27f}},
      {41, 5, {90.59f, 90.59f, 90.59f, 90.59f, 90.59f, 90.59f}}});
 // Per $50 of face; 0.00 in a bond's first six months.
 const Tables EE_TABLES(
-    VALUE_SERIES_EE, 50.0f,
+    'N', 50.0f,
     {{91, 6, {0, 0, 0, 0, 0, 0}},
      {91, 4, {0, 0, 0, 0, 0, 25.52f}},
      {85, 1, {38.90f, 38.90f, 40.36f, 40.36f, 40.36f, 40.36f}}});
@@ -81,9 +87,9 @@ struct Case {
   const char* result;
 };
 
-void check(const Tables& t, ValueSeries series, const Case& c) {
+void check(const Tables& t, const Case& c) {
   const RedemptionValue r =
-      value_redemption(published(), &t.tables, series, c.face,
+      value_redemption(published(), t.valuation, c.face,
                        *year_month_parse(c.issue), *year_month_parse(c.month));
   EXPECT_EQ(described(r), c.result) << c.what;
 }
@@ -121,7 +127,7 @@ TEST(ValueRedemption, SeriesE) {
        "1995-12", "earning 362.10, sb199511.asc 1995-12"},
       {"cashed before it was issued", 25, "1980-06", "1980-05", "not_payable"},
   };
-  for (const Case& c : cases) check(E_TABLES, VALUE_SERIES_E, c);
+  for (const Case& c : cases) check(E_TABLES, c);
 }
 
 TEST(ValueRedemption, SeriesEE) {
@@ -152,38 +158,37 @@ TEST(ValueRedemption, SeriesEE) {
       {"after the newest file", 50, "1990-01", "2024-01",
        "matured 103.68, sb202305.asc 2023-05"},
   };
-  for (const Case& c : cases) check(EE_TABLES, VALUE_SERIES_EE, c);
+  for (const Case& c : cases) check(EE_TABLES, c);
 }
 
-TEST(ValueRedemption, TablesCountOnlyForTheirOwnSeries) {
+// Without tables the 1991 months are as any month no file covers.
+TEST(ValueRedemption, WithoutTables) {
+  const SeriesValuation none = valuation_of(nullptr, 25.0f, 'E');
   EXPECT_EQ(
-      described(value_redemption(published(), &E_TABLES.tables, VALUE_SERIES_EE,
-                                 50, {1985, 1}, {1991, 5})),
+      described(value_redemption(published(), none, 100, {1970, 6}, {1991, 5})),
       "no_value");
-  EXPECT_EQ(described(value_redemption(published(), nullptr, VALUE_SERIES_E,
-                                       100, {1970, 6}, {1991, 5})),
-            "no_value");
+  EXPECT_EQ(
+      described(value_redemption(published(), none, 25, {1941, 5}, {1991, 5})),
+      "matured 90.59, sb199211.asc 1992-11");
 }
 
 // The screens print the single-precision figure with two decimals, which
 // rounds an exact half to even: 1.5 x 25.75 = 38.625 shows as 38.62, and
 // 1.5 x 25.25 = 37.875 as 37.88.
 TEST(ValueRedemption, TableFiguresAreTheCentsTheScreensPrint) {
-  const Tables t(VALUE_SERIES_EE, 50.0f,
+  const Tables t('N', 50.0f,
                  {{91, 1, {25.75f, 25.25f, 25.25f, 25.25f, 25.25f, 25.25f}}});
-  EXPECT_EQ(value_redemption(published(), &t.tables, VALUE_SERIES_EE, 75,
-                             {1991, 1}, {1991, 5})
+  EXPECT_EQ(value_redemption(published(), t.valuation, 75, {1991, 1}, {1991, 5})
                 .cents,
             3862);
-  EXPECT_EQ(value_redemption(published(), &t.tables, VALUE_SERIES_EE, 75,
-                             {1991, 1}, {1991, 6})
+  EXPECT_EQ(value_redemption(published(), t.valuation, 75, {1991, 1}, {1991, 6})
                 .cents,
             3788);
 }
 
 TEST(ValueRedemption, FinalMaturityAndStatusNames) {
-  const RedemptionValue r = value_redemption(
-      published(), nullptr, VALUE_SERIES_E, 25, {1965, 11}, {2000, 1});
+  const RedemptionValue r = value_redemption(published(), E_TABLES.valuation,
+                                             25, {1965, 11}, {2000, 1});
   EXPECT_EQ(r.final_maturity, (YearMonth{2005, 11}));
   EXPECT_STREQ(value_status_name(VALUE_EARNING), "earning");
   EXPECT_STREQ(value_status_name(VALUE_MATURED), "matured");
