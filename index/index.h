@@ -127,6 +127,9 @@ short index_rollback(IndexFile* file);
 // the caller can put its own files back first; repeating either step is
 // safe. index_open plays the journal back itself when this was not called.
 short index_recover(const char* name, uint8_t* note, int* note_bytes);
+// 1 when a change on the file name never committed and its journal waits
+// to be played back at the next opening; reads only.
+short index_journal_pending(const char* name);
 
 // Ends the program: "\n  <message> <file> - Record Number <position>\n" on
 // standard output and exit status 1, the file being the one last worked on

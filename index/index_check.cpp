@@ -19,6 +19,7 @@ constexpr int AREA = 1014;
 
 struct Entry {
   int32_t child;
+  int32_t record_pos;
   std::string key;
 };
 
@@ -29,6 +30,16 @@ struct Checker {
   std::string fault;
   std::vector<int> seen;  // per block: 0 unseen, 1 tree, 2 free list
   long entries = 0, nodes = 0, free_blocks = 0;
+  std::vector<IndexEntry>* walk = nullptr;  // the entries in key order
+
+  void met(const Entry& e) {
+    if (walk == nullptr) return;
+    IndexEntry out{};
+    out.child = e.child;
+    out.record_pos = e.record_pos;
+    std::memcpy(out.key, e.key.c_str(), e.key.size() + 1);
+    walk->push_back(out);
+  }
 
   bool fail(const std::string& what) {
     if (fault.empty()) fault = what;
@@ -82,9 +93,9 @@ struct Checker {
       if (len > 99)
         return fail(where + ": key at " + std::to_string(off) +
                     " longer than 99");
-      list->push_back(
-          {le_get32(area + off), std::string(reinterpret_cast<const char*>(k),
-                                             static_cast<size_t>(len))});
+      list->push_back({le_get32(area + off), le_get32(area + off + 4),
+                       std::string(reinterpret_cast<const char*>(k),
+                                   static_cast<size_t>(len))});
       off += len + 9;
     }
     return true;
@@ -145,6 +156,8 @@ struct Checker {
     for (size_t i = 0; i < children.size(); ++i) {
       int32_t c = children[i];
       if (!child_ok(c, leaf, where)) return false;
+      // In key order: the subtree before an entry, then the entry.
+      if (i > 0) met(list[i - 1]);
       if (leaf) continue;
       const std::string* clo = i == 0 ? lo : &list[i - 1].key;
       const std::string* chi = i == list.size() ? hi : &list[i].key;
@@ -206,9 +219,11 @@ bool read_whole(const char* path, std::vector<unsigned char>* bytes) {
 }  // namespace
 
 bool index_check(const char* path, std::string* why, bool unique,
-                 IndexShape* shape) {
+                 IndexShape* shape, std::vector<IndexEntry>* entries) {
   Checker c;
   c.unique = unique;
+  if (entries != nullptr) entries->clear();
+  c.walk = entries;
   if (!read_whole(path, &c.bytes)) {
     if (why) *why = std::string("cannot read ") + path;
     return false;

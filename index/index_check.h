@@ -8,6 +8,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "index/index.h"
 
 struct IndexShape {
   long entries;      // keys in the tree
@@ -18,5 +21,8 @@ struct IndexShape {
 
 // true when the file holds up; otherwise false, with the first fault in why.
 // unique: equal keys are a fault too.
+// entries, when given, receives every entry in key order as the check
+// meets it (on a fault, those met before it).
 bool index_check(const char* path, std::string* why, bool unique = false,
-                 IndexShape* shape = nullptr);
+                 IndexShape* shape = nullptr,
+                 std::vector<IndexEntry>* entries = nullptr);

@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "index/index.h"
 #include "index/index_testing.h"
@@ -40,6 +42,20 @@ TEST(IndexCheck, PassesSoundFilesAndDescribesTheirShape) {
   index_close(&f);
   EXPECT_TRUE(index_check(path.c_str(), &why)) << why;
   std::remove(path.c_str());
+}
+
+// The entries come out in key order with their record positions, the
+// interior entry between the two leaves' own.
+TEST(IndexCheck, GivesTheEntriesInKeyOrder) {
+  std::string path = scratch();
+  write_bytes(path, sound());
+  std::string why;
+  std::vector<IndexEntry> entries;
+  ASSERT_TRUE(index_check(path.c_str(), &why, true, nullptr, &entries)) << why;
+  std::vector<std::pair<std::string, int32_t>> got;
+  for (const IndexEntry& e : entries) got.emplace_back(e.key, e.record_pos);
+  EXPECT_EQ(got, (std::vector<std::pair<std::string, int32_t>>{
+                     {"A", 1}, {"C", 2}, {"M", 5}, {"X", 3}, {"Z", 4}}));
 }
 
 struct Fault {

@@ -470,3 +470,9 @@ short index_rollback(IndexFile* file) {
 short index_recover(const char* name, uint8_t* note, int* note_bytes) {
   return journal_recover(name, note, note_bytes, false);
 }
+
+short index_journal_pending(const char* name) {
+  std::vector<uint8_t> j;
+  Head h;
+  return read_all(journal_of(name).c_str(), &j) && head_decode(j, &h) ? 1 : 0;
+}
