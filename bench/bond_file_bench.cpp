@@ -1,7 +1,9 @@
 // Benchmark of the bond files: records of 25 bytes appended through the
 // buffer (as the sort pass fills the sort data file), read back in file
 // order and at random positions (as the reports read through an index), and
-// bonds stored one by one with add_bond, each written through to the disk.
+// the register's confirmed changes one by one, each made durable before the
+// next: add_bond, then a delete (remove_bond) of every other bond and an
+// update (replace_bond) of the rest.
 // System calls are the read and write calls the kernel counted
 // (/proc/self/io: syscr + syscw).
 //
@@ -96,6 +98,28 @@ int main(int argc, char** argv) {
       if (add_bond() != 1) die("add_bond");
     }
     c.report("add_bond (written through)", stores);
+  }
+  {
+    Clock c;
+    for (long i = 0; i < stores; i += 2) {
+      IndexEntry e{};
+      std::snprintf(e.key, sizeof e.key, "Q%ld", i % 100000000);
+      if (index_find(&e, &bond_index()) != 1 || remove_bond(e) != 1)
+        die("remove_bond");
+    }
+    c.report("remove_bond (written through)", (stores + 1) / 2);
+  }
+  {
+    Clock c;
+    for (long i = 1; i < stores; i += 2) {
+      IndexEntry e{};
+      std::snprintf(e.key, sizeof e.key, "Q%ld", i % 100000000);
+      if (index_find(&e, &bond_index()) != 1) die("find");
+      std::strcpy(current_bond().serial, e.key);
+      std::strcpy(current_bond().face_value, "500");
+      if (replace_bond(e) != 1) die("replace_bond");
+    }
+    c.report("replace_bond (written through)", stores / 2);
   }
   close_bond_file();
 
