@@ -279,6 +279,36 @@ TEST_P(BondFiles, AnEntryIsOnlyEverReadAsItsOwnBond) {
   EXPECT_EQ(read_bond_entry(e), 0);
 }
 
+// The index, not the data file, is what crosses the limit: its root is
+// full and the next bond needs new blocks. The bond is refused, both files
+// stay byte for byte as they were, and the register goes on.
+TEST_P(BondFiles, AnIndexThatCannotGrowRefusesTheBond) {
+  const Files& f = GetParam();
+  ASSERT_EQ(open_register(*f.files), -1);
+  const long limit = 2000;  // the header block and not a block more
+  int stored = 0;
+  std::vector<uint8_t> data, index;
+  int last = 1;
+  ASSERT_NO_FATAL_FAILURE(with_file_size_limit(limit, [&] {
+    for (; stored < 70; ++stored) {
+      data = file_bytes(f.data);
+      index = file_bytes(f.index);
+      char serial[16];
+      std::snprintf(serial, sizeof serial, "LONGSERIAL%02d", stored);
+      set_bond(serial, "25", "41", "1");
+      if ((last = add_bond()) != 1) break;
+    }
+  }));
+  ASSERT_EQ(last, 0) << "the limit was never reached";
+  EXPECT_LT(stored * f.record_size, limit);  // the data file had room
+  EXPECT_EQ(file_bytes(f.data), data);
+  EXPECT_EQ(file_bytes(f.index), index);
+  expect_index_on_disk(f.index, stored);
+  EXPECT_EQ(int(index_entries().size()), stored);
+  ASSERT_EQ(add_bond(), 1);
+  expect_index_on_disk(f.index, stored + 1);
+}
+
 const Files files[] = {
     {&wide, "kopra.dat", "kopra.idx", 25},
     {&narrow, "bonds.dat", "bonds.idx", 24},
