@@ -35,8 +35,9 @@ bool issue_date(const std::string& text, int* year, int* month) {
   if (text.size() != 7 || text[4] != '-') return false;
   for (size_t i = 0; i < 7; ++i)
     if (i != 4 && (text[i] < '0' || text[i] > '9')) return false;
-  *year = std::atoi(text.substr(0, 4).c_str());
-  *month = std::atoi(text.substr(5, 2).c_str());
+  auto digit = [&](size_t i) { return text[i] - '0'; };
+  *year = digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3);
+  *month = digit(5) * 10 + digit(6);
   return *month >= 1 && *month <= 12;
 }
 
@@ -73,8 +74,7 @@ bool bond_csv_record(const BondCsvRules& rules,
                       "\" is not one sold in this series (" +
                       faces_text(rules) + ")");
   } else {
-    std::snprintf(record->face_value, sizeof record->face_value, "%s",
-                  fields[1].c_str());
+    fields[1].copy(record->face_value, sizeof record->face_value - 1);
   }
   int year = 0, month = 0;
   if (!issue_date(fields[2], &year, &month)) {
@@ -84,9 +84,15 @@ bool bond_csv_record(const BondCsvRules& rules,
                       std::to_string(rules.first_year) + " to " +
                       std::to_string(rules.last_year));
   } else {
-    std::snprintf(record->issue_year, sizeof record->issue_year, "%02d",
-                  year % 100);
-    std::snprintf(record->issue_month, sizeof record->issue_month, "%d", month);
+    // As "%02d" and "%d" would write them; this runs once a row.
+    record->issue_year[0] = char('0' + year % 100 / 10);
+    record->issue_year[1] = char('0' + year % 10);
+    if (month >= 10) {
+      record->issue_month[0] = '1';
+      record->issue_month[1] = char('0' + month % 10);
+    } else {
+      record->issue_month[0] = char('0' + month);
+    }
   }
   return faults->size() == before;
 }

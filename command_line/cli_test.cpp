@@ -9,6 +9,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -164,6 +165,69 @@ TEST_F(CommandLine, OneWrongRowAddsNothingAndEveryWrongRowIsNamed) {
             std::string::npos);
   EXPECT_EQ(file_text("kopra.dat"), data);
   EXPECT_EQ(file_text("kopra.idx"), index);
+}
+
+// Every row whose serial is taken is named, in the order of the file, among
+// the rows wrong for other reasons: each row of a serial the register holds,
+// and each row after the first of one that is twice in the file. A row that
+// is wrong takes no serial.
+TEST_F(CommandLine, EveryTakenSerialIsNamedInTheOrderOfTheFile) {
+  write_text("old.csv", header + "OLD1,50,1950-01\r\nOLD2,50,1950-01\r\n");
+  ASSERT_EQ(run(edition_series_e(), {"import", "old.csv"}).status, 0);
+  const std::string data = file_text("kopra.dat");
+  write_text("new.csv", header +
+                            "A1,25,1950-01\r\n"    // 2
+                            "old2,25,1950-01\r\n"  // 3
+                            "B2,30,1950-01\r\n"    // 4: wrong face
+                            "a1,50,1951-01\r\n"    // 5
+                            "OLD2,25,1950-01\r\n"  // 6
+                            "b2,25,1950-01\r\n"    // 7: the first good B2
+                            "A1,75,1952-01\r\n"    // 8
+                            ",25,1950-01\r\n"      // 9
+                            "B2,25,1950-01\r\n"    // 10
+                            "C3,25,1950-01\r\n");  // 11
+  const Outcome r = run(edition_series_e(), {"import", "new.csv"});
+  EXPECT_EQ(r.status, 1);
+  const std::string at = "kopra import: new.csv: line ";
+  EXPECT_EQ(r.err,
+            at + "3: serial OLD2 is already in the register\n" + at +
+                "4: face_value \"30\" is not one sold in this series (25, 50, "
+                "75, 100, 200, 500, 1000, 5000, 10000)\n" +
+                at + "5: serial A1 is in the file more than once\n" + at +
+                "6: serial OLD2 is already in the register\n" + at +
+                "8: serial A1 is in the file more than once\n" + at +
+                "9: serial: empty\n" + at +
+                "10: serial B2 is in the file more than once\n" +
+                "kopra import: new.csv: 7 of 10 rows wrong; nothing added\n");
+  EXPECT_EQ(file_text("kopra.dat"), data);
+}
+
+// A text that is not CSV, or a row of another width than the header, is
+// named by its line and stops the import before any row is looked at.
+TEST_F(CommandLine, ATextThatIsNotCsvIsRefusedByItsLine) {
+  const struct {
+    std::string text;
+    const char* said;
+  } cases[] = {
+      {"", "new.csv: line 1: expected a header line, found an empty text"},
+      {header + "A1,25,1950-01\r\nB2,25\r\n",
+       "new.csv: line 3: expected 3 fields as in the header, found 2"},
+      {header + "A1,30,1950-01\r\n\"B2,25,1950-01\r\n",
+       "new.csv: line 3, field 1: expected the closing quote"},
+      {"serial,face\r\nA1,25\r\nB2,25,1950-01\r\n",
+       "new.csv: line 3: expected 2 fields as in the header, found 3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    write_text("new.csv", c.text);
+    const Outcome r = run(edition_series_e(), {"import", "new.csv"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind(std::string("kopra import: ") + c.said, 0), 0u)
+        << r.err;
+    EXPECT_NE(r.err.find("; nothing added\n"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  }
+  EXPECT_EQ(file_size("kopra.dat"), -1);
 }
 
 // A disk that fills up half way (here the file-size limit) refuses the

@@ -163,19 +163,38 @@ int64_t data_end() {
   return end;
 }
 
+bool insert_entry(const char* key, int64_t position) {
+  IndexEntry entry{};
+  std::memcpy(entry.key, key, BOND_SERIAL_BYTES_MAX);
+  entry.record_pos = int32_t(position);
+  return index_insert(&entry, &reg().index) == 1;
+}
+
+bool queue_record(const BondRecord& record) {
+  uint8_t bytes[BOND_RECORD_BYTES_MAX];
+  bond_record_encode(record, reg().files->record_size, bytes);
+  return record_file_append_later(&reg().data, bytes, record_bytes());
+}
+
 // Inserts the entry of record at position and queues the record; false when
 // either fails (the change is then to be refused).
 bool stage_record(const BondRecord& record, int64_t position) {
-  Register& r = reg();
-  IndexEntry entry{};
-  const int serial_bytes = bond_serial_bytes(r.files->record_size);
-  std::strncpy(entry.key, record.serial, size_t(serial_bytes - 1));
-  serial_upper_case(entry.key);
-  entry.record_pos = int32_t(position);
-  if (index_insert(&entry, &r.index) != 1) return false;
-  uint8_t bytes[BOND_RECORD_BYTES_MAX];
-  bond_record_encode(record, r.files->record_size, bytes);
-  return record_file_append_later(&r.data, bytes, record_bytes());
+  char key[BOND_SERIAL_BYTES_MAX];
+  bond_serial_key(record, reg().files->record_size, key);
+  return insert_entry(key, position) && queue_record(record);
+}
+
+// The entries of many records at once go in in key order: each insert then
+// lands in or beside the leaf the one before it changed, which the cache
+// still holds, so a block is written about once for all its new entries
+// rather than once an entry. Equal keys keep their order among themselves.
+bool stage_records(const BondRecord* records, size_t count, int64_t end) {
+  const int size = reg().files->record_size;
+  for (size_t i = 0; i < count; ++i)
+    if (!queue_record(records[i])) return false;
+  for (const BondSerialKey& k : bond_serial_order(records, count, size))
+    if (!insert_entry(k.key, end + int64_t(k.number) * size)) return false;
+  return true;
 }
 
 // The records on the disk, then the index change made durable.
@@ -270,9 +289,7 @@ int add_bonds(const BondRecord* records, size_t count) {
   const int64_t room = std::numeric_limits<int32_t>::max() - end;
   if (end < 0 || int64_t(count) > room / r.files->record_size) return 0;
   if (!change_begin(end)) return 0;
-  for (size_t i = 0; i < count; ++i)
-    if (!stage_record(records[i], end + int64_t(i) * r.files->record_size))
-      return change_refused(end);
+  if (!stage_records(records, count, end)) return change_refused(end);
   return change_commit(end);
 }
 

@@ -309,6 +309,62 @@ TEST_P(BondFiles, AnIndexThatCannotGrowRefusesTheBond) {
   expect_index_on_disk(f.index, stored + 1);
 }
 
+// Many bonds in one change (the index's entries go in sorted) leave the
+// register as adding them one by one does: the same records in the same
+// places, the same entries in the same order, equal serials included.
+TEST_P(BondFiles, ManyBondsAtOnceAreStoredAsOneByOne) {
+  const Files& f = GetParam();
+  std::vector<BondRecord> bonds;
+  uint32_t draw = 12345;
+  for (int i = 0; i < 1500; ++i) {
+    draw = draw * 1103515245u + 12345u;
+    BondRecord b{};
+    // Every seventh serial again; lower case, and some too long for the
+    // narrow record's field.
+    const uint32_t n = i % 7 == 6 ? draw % uint32_t(i) : uint32_t(i);
+    const std::string serial = char('a' + n % 26) +
+                               std::to_string(n * 2654435761u % 100000u) +
+                               (n % 10 == 0 ? "tail12" : "");
+    serial.copy(b.serial, 12);
+    std::snprintf(b.face_value, sizeof b.face_value, "%d", 25 << (i % 4));
+    std::snprintf(b.issue_year, sizeof b.issue_year, "%02d", 41 + i % 40);
+    std::snprintf(b.issue_month, sizeof b.issue_month, "%d", 1 + i % 12);
+    bonds.push_back(b);
+  }
+  Entries one_by_one;
+  std::vector<uint8_t> data;
+  for (const bool at_once : {false, true}) {
+    SCOPED_TRACE(at_once ? "at once" : "one by one");
+    const char* folder = at_once ? "at_once" : "one_by_one";
+    std::filesystem::create_directory(folder);
+    std::filesystem::current_path(folder);
+    ASSERT_EQ(open_register(*f.files), -1);
+    // Bonds already there, among which the new entries go.
+    add_test_bond("M5", "50", "60", "6");
+    add_test_bond("a1x1", "25", "41", "1");
+    if (at_once) {
+      ASSERT_EQ(add_bonds(bonds.data(), bonds.size()), 1);
+    } else {
+      for (const BondRecord& b : bonds) {
+        current_bond() = b;
+        ASSERT_EQ(add_bond(), 1);
+      }
+    }
+    const Entries entries = index_entries();
+    EXPECT_EQ(entries.size(), bonds.size() + 2);
+    close_bond_file();
+    expect_index_on_disk(f.index, long(bonds.size()) + 2);
+    if (at_once) {
+      EXPECT_EQ(entries, one_by_one);
+      EXPECT_EQ(file_bytes(f.data), data);
+    } else {
+      one_by_one = entries;
+      data = file_bytes(f.data);
+    }
+    std::filesystem::current_path("..");
+  }
+}
+
 const Files files[] = {
     {&wide, "kopra.dat", "kopra.idx", 25},
     {&narrow, "bonds.dat", "bonds.idx", 24},

@@ -1,5 +1,6 @@
 #include "register/bond_record.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -25,6 +26,47 @@ void fields_of(int record_size, Field out[4]) {
 
 void serial_upper_case(char* serial) {
   for (; *serial != 0; ++serial) *serial = cp437_upper(*serial);
+}
+
+void bond_serial_key(const BondRecord& record, int record_size, char* key) {
+  std::memset(key, 0, BOND_SERIAL_BYTES_MAX);
+  std::strncpy(key, record.serial, size_t(bond_serial_bytes(record_size) - 1));
+  serial_upper_case(key);
+}
+
+std::vector<BondSerialKey> bond_serial_order(const BondRecord* records,
+                                             size_t count, int record_size) {
+  // A key is at most 13 bytes: as two big-endian words, zero-filled, it
+  // compares as its bytes do, without a call per comparison.
+  struct Sortable {
+    uint64_t words[2];
+    uint32_t number;
+  };
+  constexpr int KEY_BYTES = 16;
+  static_assert(BOND_SERIAL_BYTES_MAX <= KEY_BYTES);
+  std::vector<Sortable> sorted(count);
+  for (size_t i = 0; i < count; ++i) {
+    uint8_t key[KEY_BYTES] = {};
+    bond_serial_key(records[i], record_size, reinterpret_cast<char*>(key));
+    Sortable& s = sorted[i];
+    s = {{0, 0}, uint32_t(i)};
+    for (int b = 0; b < KEY_BYTES; ++b)
+      s.words[b / 8] = s.words[b / 8] << 8 | key[b];
+  }
+  std::sort(sorted.begin(), sorted.end(),
+            [](const Sortable& a, const Sortable& b) {
+              if (a.words[0] != b.words[0]) return a.words[0] < b.words[0];
+              if (a.words[1] != b.words[1]) return a.words[1] < b.words[1];
+              return a.number < b.number;
+            });
+  std::vector<BondSerialKey> keys(count);
+  for (size_t i = 0; i < count; ++i) {
+    const Sortable& s = sorted[i];
+    for (int b = 0; b < BOND_SERIAL_BYTES_MAX; ++b)
+      keys[i].key[b] = char(s.words[b / 8] >> (8 * (7 - b % 8)));
+    keys[i].number = s.number;
+  }
+  return keys;
 }
 
 void bond_record_encode(const BondRecord& record, int record_size,

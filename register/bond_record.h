@@ -13,7 +13,9 @@
 // struct.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 constexpr int BOND_SERIAL_BYTES_MAX = 13;  // widest serial field (Series E)
 constexpr int BOND_FACE_BYTES = 6;
@@ -37,6 +39,19 @@ constexpr int bond_serial_bytes(int record_size) {
 // Serial numbers are kept and looked up in upper case: a to z become A to Z,
 // nothing else changes.
 void serial_upper_case(char* serial);
+// The key of record in the bond index: its serial, at most the serial field
+// of a record_size record holds, in upper case; key has room for
+// BOND_SERIAL_BYTES_MAX bytes, and its bytes after the zero byte are zero.
+void bond_serial_key(const BondRecord& record, int record_size, char* key);
+// The keys of count records in the order of the bond index (bytes compared
+// unsigned), each with the record's number (0 to count - 1); records with
+// equal keys keep the order they are given in.
+struct BondSerialKey {
+  char key[BOND_SERIAL_BYTES_MAX];  // as bond_serial_key makes it
+  uint32_t number;
+};
+std::vector<BondSerialKey> bond_serial_order(const BondRecord* records,
+                                             size_t count, int record_size);
 
 // The issue-date key of the sort index: the two-digit year, then the month
 // as one character ('1'..'9', 'A', 'B', 'C'), then a zero byte; so keys in
