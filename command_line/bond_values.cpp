@@ -35,13 +35,31 @@ bool cli_value_set(const CliCommand& c, ValueSet* set) {
   return false;
 }
 
+namespace {
+
+// atoi for the digits a well-formed record's fields hold, without the
+// locale's work; it stops at the first byte that is not a digit.
+int digits_value(const char* text) {
+  int n = 0;
+  for (; *text >= '0' && *text <= '9'; ++text) n = n * 10 + (*text - '0');
+  return n;
+}
+
+}  // namespace
+
+int bond_face(const BondRecord& r) { return digits_value(r.face_value); }
+
+YearMonth bond_issue(const BondRecord& r) {
+  return {1900 + digits_value(r.issue_year), digits_value(r.issue_month)};
+}
+
 BondValue bond_value_for(const CliCommand& c, const ValueSet& set,
                          const BondRecord& r, YearMonth month) {
   const SeriesValuation& series = *c.edition->report->valuation;
   BondValue b;
   b.serial = serial_to_utf8(r.serial);
-  b.face = std::atoi(r.face_value);
-  b.issue = {1900 + std::atoi(r.issue_year), std::atoi(r.issue_month)};
+  b.face = bond_face(r);
+  b.issue = bond_issue(r);
   b.value = value_redemption(set, series, b.face, b.issue, month);
   b.price_cents =
       std::llround(double(b.face) * 100.0 * double(series.purchase_factor) /
@@ -50,11 +68,16 @@ BondValue bond_value_for(const CliCommand& c, const ValueSet& set,
 }
 
 std::string cents_text(int64_t cents) {
+  // By hand rather than by a format: a report asks for two a bond.
   const bool negative = cents < 0;
-  const uint64_t whole = negative ? uint64_t(-cents) : uint64_t(cents);
+  uint64_t whole = negative ? 0 - uint64_t(cents) : uint64_t(cents);
   char text[32];
-  std::snprintf(text, sizeof text, "%s%llu.%02llu", negative ? "-" : "",
-                static_cast<unsigned long long>(whole / 100),
-                static_cast<unsigned long long>(whole % 100));
-  return text;
+  char* const end = text + sizeof text;
+  char* p = end;
+  for (int i = 0; i < 2; ++i, whole /= 10) *--p = char('0' + whole % 10);
+  *--p = '.';
+  do *--p = char('0' + whole % 10);
+  while ((whole /= 10) != 0);
+  if (negative) *--p = '-';
+  return std::string(p, end);
 }

@@ -32,6 +32,9 @@ bool cli_month(const CliCommand& c, YearMonth* month);
 // when one cannot be read or two disagree.
 bool cli_value_set(const CliCommand& c, ValueSet* set);
 
+// The face value and issue month of a record, as they are valued.
+int bond_face(const BondRecord& record);
+YearMonth bond_issue(const BondRecord& record);
 BondValue bond_value_for(const CliCommand& c, const ValueSet& set,
                          const BondRecord& record, YearMonth month);
 

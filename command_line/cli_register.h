@@ -4,6 +4,8 @@
 // error stream, and a fatal index error ends the program with status 1.
 #pragma once
 
+#include <vector>
+
 #include "command_line/cli_command.h"
 #include "register/bond_file.h"
 
@@ -20,3 +22,10 @@ void cli_close_register();
 // then.
 bool cli_each_bond(const CliCommand& c, void (*visit)(void* context),
                    void* context);
+// The same bonds, read in the order of their records in the data file (one
+// pass forward through it instead of a jump for every bond): records[i] is
+// the i-th entry's bond in serial-number order, where present[i]; the
+// entries left out are said in serial-number order, as cli_each_bond says
+// them.
+bool cli_bonds_by_place(const CliCommand& c, std::vector<BondRecord>* records,
+                        std::vector<bool>* present);

@@ -339,6 +339,58 @@ TEST_F(CommandLine, ReportValuesEveryBondAndSaysWhichStoppedEarning) {
             1);
 }
 
+// Bonds come in order of issue date, then of serial number, whatever the
+// order of their records; an entry whose record is gone is left out and
+// said, in serial-number order too.
+TEST_F(CommandLine, ReportOrdersByIssueDateThenSerialNumber) {
+  write_text("in.csv", header +
+                           "Z9,100,1950-01\r\n"   // record at 0
+                           "A1,50,1960-03\r\n"    // 25
+                           "M5,100,1950-01\r\n"   // 50
+                           "B2,100,1950-01\r\n"   // 75
+                           "C3,25,1941-05\r\n"    // 100
+                           "Y8,50,1960-03\r\n");  // 125
+  ASSERT_EQ(run(edition_series_e(), {"import", "in.csv"}).status, 0);
+  auto serials_and_rest = [](const std::string& csv) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    size_t at = csv.find("\r\n") + 2;  // after the header
+    for (size_t end; (end = csv.find("\r\n", at)) != std::string::npos;
+         at = end + 2) {
+      const size_t comma = csv.find(',', at);
+      rows.emplace_back(csv.substr(at, comma - at),
+                        csv.substr(comma, end - comma));
+    }
+    return rows;
+  };
+  const Outcome whole =
+      run(edition_series_e(), {"report", "--csv", "--month", "2000-06"});
+  EXPECT_EQ(whole.status, 0) << whole.err;
+  const auto rows = serials_and_rest(whole.out);
+  std::vector<std::string> serials;
+  for (const auto& r : rows) serials.push_back(r.first);
+  EXPECT_EQ(serials,
+            (std::vector<std::string>{"C3", "B2", "M5", "Z9", "A1", "Y8"}));
+  ASSERT_EQ(rows.size(), 6u);
+  EXPECT_EQ(rows[1].second,
+            ",100,1950-01,2000-06,588.24,513.24,1990-01,matured");
+  EXPECT_EQ(rows[2].second, rows[1].second);
+  EXPECT_EQ(rows[3].second, rows[1].second);
+  EXPECT_EQ(rows[4].second, rows[5].second);
+
+  ASSERT_EQ(truncate("kopra.dat", 50), 0);  // Z9 and A1 are left
+  const Outcome cut =
+      run(edition_series_e(), {"report", "--csv", "--month", "2000-06"});
+  EXPECT_EQ(cut.status, 1);
+  serials.clear();
+  for (const auto& r : serials_and_rest(cut.out)) serials.push_back(r.first);
+  EXPECT_EQ(serials, (std::vector<std::string>{"Z9", "A1"}));
+  std::string said;
+  for (const char* gone : {"B2 at 75", "C3 at 100", "M5 at 50", "Y8 at 125"})
+    said += std::string("kopra report: the entry of ") + gone +
+            " does not lead to its bond; left out (see check)\n";
+  EXPECT_EQ(cut.err, said);
+}
+
 TEST_F(CommandLine, SeriesEEBondsCannotBeCashedInTheirFirstMonths) {
   write_text("in.csv", header + "EE1,100,1991-01\r\n");
   ASSERT_EQ(run(edition_series_ee(), {"import", "in.csv"}).status, 0);

@@ -5,8 +5,11 @@
 #include "platform/cp437.h"
 
 std::string serial_to_utf8(const char* serial) {
-  std::string out;
-  for (; *serial != 0; ++serial) {
+  // Most serials are ASCII, the same in both.
+  const char* end = serial;
+  while (*end != 0 && uint8_t(*end) < 0x80) ++end;
+  std::string out(serial, end);
+  for (serial = end; *serial != 0; ++serial) {
     const uint8_t code = uint8_t(*serial);
     if (code < 0x80)
       out += char(code);

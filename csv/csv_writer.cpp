@@ -22,7 +22,11 @@ void append_all(std::string* out, const Fields& fields) {
 }  // namespace
 
 bool csv_needs_quotes(std::string_view field) {
-  return field.find_first_of(",\"\r\n") != std::string_view::npos;
+  // A loop over the field, not a search of the four bytes for each byte:
+  // reports ask this of every serial.
+  for (const char c : field)
+    if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
+  return false;
 }
 
 void csv_append_field(std::string* out, std::string_view field) {

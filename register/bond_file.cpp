@@ -116,8 +116,11 @@ int read_checked(RecordFile* file, int32_t position, BondRecord* record,
   return 1;
 }
 
+// Once a bond read: a copy, not a format.
 void serial_key(const BondRecord& record, char* key) {
-  std::snprintf(key, INDEX_KEY_MAX + 1, "%s", record.serial);
+  const size_t n = strnlen(record.serial, sizeof record.serial - 1);
+  std::memcpy(key, record.serial, n);
+  key[n] = 0;
   serial_upper_case(key);
 }
 
