@@ -45,13 +45,17 @@ bool merge_lines(ValueSet* set, std::vector<std::string>* errors) {
   std::stable_sort(set->lines.begin(), set->lines.end(), key_before);
   std::map<std::pair<int, int>, Disagreement> disagree;
   std::vector<std::pair<int, int>> order;
-  std::vector<ValueSetLine> kept;
-  for (const ValueSetLine& l : set->lines) {
-    if (kept.empty() || key_before(kept.back(), l)) {
-      kept.push_back(l);
+  // The first line of each key moves down over the repeats, in place: no
+  // second copy of every line.
+  std::vector<ValueSetLine>& lines = set->lines;
+  size_t kept = 0;
+  for (size_t at = 0; at < lines.size(); ++at) {
+    const ValueSetLine& l = lines[at];
+    if (kept == 0 || key_before(lines[kept - 1], l)) {
+      lines[kept++] = l;
       continue;
     }
-    const ValueSetLine& first = kept.back();
+    const ValueSetLine& first = lines[kept - 1];
     for (int i = 0; i < VALUE_SLOTS; ++i) {
       if (first.line.slots[i] == l.line.slots[i]) continue;
       const std::pair<int, int> files{first.file, l.file};
@@ -84,7 +88,7 @@ bool merge_lines(ValueSet* set, std::vector<std::string>* errors) {
     *set = {};
     return false;
   }
-  set->lines = std::move(kept);
+  lines.resize(kept);
   return true;
 }
 
@@ -172,6 +176,9 @@ bool value_set_load(const std::vector<ValueFolder>& folders, ValueSet* set,
 bool value_set_build(std::vector<ValueFile> files, ValueSet* set,
                      std::vector<std::string>* errors) {
   *set = {};
+  size_t lines = 0;
+  for (const ValueFile& f : files) lines += f.lines.size();
+  set->lines.reserve(lines);
   for (ValueFile& f : files) {
     const int index = static_cast<int>(set->files.size());
     set->files.push_back(std::move(f.name));
