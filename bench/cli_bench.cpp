@@ -28,6 +28,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -182,39 +183,126 @@ std::string report_sql(const char* month) {
 struct Run {
   double seconds;
   long max_rss_kb;
+  int status;  // as wait4 gives it
 };
 
-// program with args in folder, standard input from in, output to out
-// (paths in folder); exit status 0 expected.
-Run run(const std::string& folder, const std::vector<std::string>& argv,
-        const char* in, const char* out) {
-  // What this process has buffered is not the child's to write.
-  std::fflush(nullptr);
+// The runs are started by a small process of their own, forked before this
+// one holds any bonds: a child's peak memory counts the memory of the
+// process it was forked from, and the launcher's is small.
+struct Launcher {
+  int requests = -1, results = -1;
+};
+Launcher launcher;
+
+// All of size bytes through read or write, or false.
+template <typename Call, typename Byte>
+bool whole(Call call, int fd, Byte* p, size_t size) {
+  while (size > 0) {
+    const ssize_t n = call(fd, p, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    size -= size_t(n);
+  }
+  return true;
+}
+
+bool write_all_bytes(int fd, const void* data, size_t size) {
+  return whole(write, fd, static_cast<const char*>(data), size);
+}
+
+bool read_all_bytes(int fd, void* data, size_t size) {
+  return whole(read, fd, static_cast<char*>(data), size);
+}
+
+// A request is its words, each its length and its bytes: the folder, the
+// standard input and output (paths in the folder), then the program and
+// its arguments.
+bool send_words(int fd, const std::vector<std::string>& words) {
+  const uint32_t count = uint32_t(words.size());
+  if (!write_all_bytes(fd, &count, sizeof count)) return false;
+  for (const std::string& w : words) {
+    const uint32_t size = uint32_t(w.size());
+    if (!write_all_bytes(fd, &size, sizeof size) ||
+        !write_all_bytes(fd, w.data(), w.size()))
+      return false;
+  }
+  return true;
+}
+
+bool receive_words(int fd, std::vector<std::string>* words) {
+  uint32_t count;
+  if (!read_all_bytes(fd, &count, sizeof count)) return false;
+  words->assign(count, {});
+  for (std::string& w : *words) {
+    uint32_t size;
+    if (!read_all_bytes(fd, &size, sizeof size)) return false;
+    w.resize(size);
+    if (!read_all_bytes(fd, w.data(), size)) return false;
+  }
+  return true;
+}
+
+Run launch(const std::vector<std::string>& words) {
   const double t0 = now();
   const pid_t pid = fork();
-  if (pid < 0) die("fork");
+  if (pid < 0) return {0, 0, -1};
   if (pid == 0) {
-    if (chdir(folder.c_str()) != 0) _exit(126);
-    if (!std::freopen(in, "rb", stdin) || !std::freopen(out, "wb", stdout))
+    if (chdir(words[0].c_str()) != 0) _exit(126);
+    if (!std::freopen(words[1].c_str(), "rb", stdin) ||
+        !std::freopen(words[2].c_str(), "wb", stdout))
       _exit(126);
     std::vector<char*> args;
-    for (const std::string& a : argv)
-      args.push_back(const_cast<char*>(a.c_str()));
+    for (size_t i = 3; i < words.size(); ++i)
+      args.push_back(const_cast<char*>(words[i].c_str()));
     args.push_back(nullptr);
     execvp(args[0], args.data());
     _exit(127);
   }
   int status = 0;
   struct rusage ru;
-  if (wait4(pid, &status, 0, &ru) != pid) die("wait4");
-  const double seconds = now() - t0;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+  if (wait4(pid, &status, 0, &ru) != pid) return {0, 0, -1};
+  return {now() - t0, ru.ru_maxrss, status};
+}
+
+void start_launcher() {
+  int requests[2], results[2];
+  if (pipe(requests) != 0 || pipe(results) != 0) die("pipe");
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid < 0) die("fork");
+  if (pid == 0) {
+    close(requests[1]);
+    close(results[0]);
+    std::vector<std::string> words;
+    while (receive_words(requests[0], &words)) {
+      const Run r = launch(words);
+      if (!write_all_bytes(results[1], &r, sizeof r)) break;
+    }
+    _exit(0);
+  }
+  close(requests[0]);
+  close(results[1]);
+  launcher = {requests[1], results[0]};
+}
+
+// program with args in folder, standard input from in, output to out
+// (paths in folder); exit status 0 expected.
+Run run(const std::string& folder, const std::vector<std::string>& argv,
+        const char* in, const char* out) {
+  std::vector<std::string> words = {folder, in, out};
+  words.insert(words.end(), argv.begin(), argv.end());
+  Run r{};
+  if (!send_words(launcher.requests, words) ||
+      !read_all_bytes(launcher.results, &r, sizeof r))
+    die("the launcher is gone");
+  if (r.status != 0) {
     std::string line;
     for (const std::string& a : argv) line += " " + a;
     die("in " + folder + ":" + line + " failed (status " +
-        std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ")");
+        std::to_string(WIFEXITED(r.status) ? WEXITSTATUS(r.status) : -1) + ")");
   }
-  return {seconds, ru.ru_maxrss};
+  return r;
 }
 
 struct Pair {
@@ -334,6 +422,7 @@ std::string folder_of_self() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  start_launcher();
   int rounds = 7;
   std::vector<long> sizes;
   for (int i = 1; i < argc; ++i) {

@@ -36,35 +36,38 @@ void bond_serial_key(const BondRecord& record, int record_size, char* key) {
 
 std::vector<BondSerialKey> bond_serial_order(const BondRecord* records,
                                              size_t count, int record_size) {
-  // A key is at most 13 bytes: as two big-endian words, zero-filled, it
-  // compares as its bytes do, without a call per comparison.
+  // A key is at most 12 characters and its zero byte. Its characters as a
+  // big-endian number, zero-filled, compare as its bytes do; with the
+  // record's number below them, two words a record sort without a call
+  // per comparison, equal keys in the order given.
+  constexpr int KEY_CHARS = BOND_SERIAL_BYTES_MAX - 1;
+  static_assert(KEY_CHARS == 12);
   struct Sortable {
-    uint64_t words[2];
-    uint32_t number;
+    uint64_t high;  // characters 0 to 7
+    uint64_t low;   // characters 8 to 11, then the number
   };
-  constexpr int KEY_BYTES = 16;
-  static_assert(BOND_SERIAL_BYTES_MAX <= KEY_BYTES);
   std::vector<Sortable> sorted(count);
   for (size_t i = 0; i < count; ++i) {
-    uint8_t key[KEY_BYTES] = {};
-    bond_serial_key(records[i], record_size, reinterpret_cast<char*>(key));
-    Sortable& s = sorted[i];
-    s = {{0, 0}, uint32_t(i)};
-    for (int b = 0; b < KEY_BYTES; ++b)
-      s.words[b / 8] = s.words[b / 8] << 8 | key[b];
+    char key[BOND_SERIAL_BYTES_MAX];
+    bond_serial_key(records[i], record_size, key);
+    uint64_t high = 0, low = 0;
+    for (int b = 0; b < 8; ++b) high = high << 8 | uint8_t(key[b]);
+    for (int b = 8; b < KEY_CHARS; ++b) low = low << 8 | uint8_t(key[b]);
+    sorted[i] = {high, low << 32 | i};
   }
   std::sort(sorted.begin(), sorted.end(),
             [](const Sortable& a, const Sortable& b) {
-              if (a.words[0] != b.words[0]) return a.words[0] < b.words[0];
-              if (a.words[1] != b.words[1]) return a.words[1] < b.words[1];
-              return a.number < b.number;
+              return a.high != b.high ? a.high < b.high : a.low < b.low;
             });
   std::vector<BondSerialKey> keys(count);
   for (size_t i = 0; i < count; ++i) {
     const Sortable& s = sorted[i];
-    for (int b = 0; b < BOND_SERIAL_BYTES_MAX; ++b)
-      keys[i].key[b] = char(s.words[b / 8] >> (8 * (7 - b % 8)));
-    keys[i].number = s.number;
+    BondSerialKey& k = keys[i];
+    for (int b = 0; b < 8; ++b) k.key[b] = char(s.high >> (8 * (7 - b)));
+    for (int b = 8; b < KEY_CHARS; ++b)
+      k.key[b] = char(s.low >> (8 * (11 - b) + 32));
+    k.key[KEY_CHARS] = 0;
+    k.number = uint32_t(s.low);
   }
   return keys;
 }

@@ -43,9 +43,9 @@ void serial_upper_case(char* serial);
 // of a record_size record holds, in upper case; key has room for
 // BOND_SERIAL_BYTES_MAX bytes, and its bytes after the zero byte are zero.
 void bond_serial_key(const BondRecord& record, int record_size, char* key);
-// The keys of count records in the order of the bond index (bytes compared
-// unsigned), each with the record's number (0 to count - 1); records with
-// equal keys keep the order they are given in.
+// The keys of count records (fewer than 2^32) in the order of the bond
+// index (bytes compared unsigned), each with the record's number (0 to
+// count - 1); records with equal keys keep the order they are given in.
 struct BondSerialKey {
   char key[BOND_SERIAL_BYTES_MAX];  // as bond_serial_key makes it
   uint32_t number;

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iterator>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -58,6 +61,55 @@ TEST(BondRecordWellFormed, AsTheEntryDialogMakesThem) {
   // A serial longer than the edition keeps was not made by its dialog.
   EXPECT_FALSE(
       bond_record_well_formed(record("ABCDEFGHIJKL", "50", "91", "1"), 11));
+}
+
+// In the index's order: bytes compared unsigned, so the PC's letters above
+// 127 come after Z; lower case as upper case; cut to the record's field;
+// equal keys in the order given.
+TEST(BondSerialOrder, AsTheIndexOrdersTheKeys) {
+  const BondRecord records[] = {
+      record("\x80X", "25", "41", "1"),         // 0
+      record("ZZ", "25", "41", "1"),            // 1
+      record("b2", "25", "41", "1"),            // 2
+      record("ABCDEFGHIJKL", "25", "41", "1"),  // 3
+      record("B2", "25", "41", "1"),            // 4
+      record("A", "25", "41", "1"),             // 5
+      record("ABCDEFGHIJKM", "25", "41", "1"),  // 6
+      record("", "25", "41", "1"),              // 7
+  };
+  const struct {
+    int record_size;
+    std::vector<std::pair<const char*, uint32_t>> keys;
+  } cases[] = {
+      {25,
+       {{"", 7},
+        {"A", 5},
+        {"ABCDEFGHIJKL", 3},
+        {"ABCDEFGHIJKM", 6},
+        {"B2", 2},
+        {"B2", 4},
+        {"ZZ", 1},
+        {"\x80X", 0}}},
+      {24,
+       {{"", 7},
+        {"A", 5},
+        {"ABCDEFGHIJK", 3},
+        {"ABCDEFGHIJK", 6},
+        {"B2", 2},
+        {"B2", 4},
+        {"ZZ", 1},
+        {"\x80X", 0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.record_size);
+    const std::vector<BondSerialKey> keys =
+        bond_serial_order(records, std::size(records), c.record_size);
+    ASSERT_EQ(keys.size(), c.keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) {
+      EXPECT_STREQ(keys[i].key, c.keys[i].first) << i;
+      EXPECT_EQ(keys[i].number, c.keys[i].second) << i;
+    }
+  }
 }
 
 }  // namespace
