@@ -1,8 +1,9 @@
 // A register that loses nothing, whatever instant the program dies at: a
-// workload of adds, deletes and updates on a register of 4,000 bonds is run
-// in a child that is killed at its first, second, third ... call that
-// changes a file (data file, index and journal alike), once before the
-// call and once with a write torn half way. After each death the register
+// workload of adds, deletes and updates on a register of 4,000 bonds, and
+// an import of 1,500 bonds in one change, are each run in a child that is
+// killed at its first, second, third ... call that changes a file (data
+// file, index and journal alike), once before the call and once with a
+// write torn half way. After each death the register
 // is opened again, as the next start of the program would, and must hold
 // every change confirmed before the death, the one under way wholly or not
 // at all, no bond twice, an index the checker passes, and whole records.
@@ -14,9 +15,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -176,9 +179,10 @@ struct Death {
   std::string fault;
 };
 
-// The workload in a child that dies at the call kill_at.
-Death run_until(const Workload& w, const RegisterDescription& files,
-                long kill_at, bool torn) {
+// work in a child that dies at the call kill_at; work says each change it
+// has made through report.
+Death run_until(const RegisterDescription& files, long kill_at, bool torn,
+                const std::function<void(int report)>& work) {
   int link[2];
   if (pipe(link) != 0) return {false, 0, "pipe failed"};
   const pid_t child = fork();
@@ -189,11 +193,7 @@ Death run_until(const Workload& w, const RegisterDescription& files,
     file_calls().kill_at = kill_at;
     file_calls().torn = torn;
     file_calls().real_syncs = false;
-    for (size_t i = 0; i < w.changes.size(); ++i) {
-      if (apply(w.changes[i]) != 1) _exit(4);
-      const uint32_t done = uint32_t(i + 1);
-      if (write(link[1], &done, sizeof done) != sizeof done) _exit(5);
-    }
+    work(link[1]);
     close_bond_file();
     _exit(0);
   }
@@ -220,57 +220,108 @@ struct Width {
 class KilledAtEveryWrite : public testing::TestWithParam<Width> {
  protected:
   ScratchDir scratch;
-};
-
-TEST_P(KilledAtEveryWrite, LosesNothing) {
-  const RegisterDescription& files = GetParam().files;
-  const Workload w = make_workload();
-  ASSERT_EQ(open_quietly(files), -1);
-  std::vector<BondRecord> base;
-  for (const auto& [serial, f] : w.base) base.push_back(record_of(serial, f));
-  ASSERT_EQ(add_bonds(base.data(), base.size()), 1);
-  close_bond_file();
-  const std::vector<uint8_t> data = file_bytes(files.data_file);
-  const std::vector<uint8_t> index = file_bytes(files.index_file);
-
-  // A kill loses nothing the kernel was handed; syncs matter to a power
-  // cut, whose order of writes the journal's own tests hold.
-  file_calls() = FileCalls{};
-  file_calls().real_syncs = false;
-  const char* stride_text = std::getenv("KOPRA_KILL_STRIDE");
-  const long stride = stride_text != nullptr ? std::atol(stride_text) : 9;
-  ASSERT_GE(stride, 1);
+  Workload w = make_workload();
+  std::vector<uint8_t> data, index;
   long points = 0, bad = 0;
-  for (long kill_at = 1;; kill_at += stride) {
-    bool finished = false;
-    for (bool torn : {false, true}) {
-      write_file(files.data_file, data);
-      write_file(files.index_file, index);
-      const Death d = run_until(w, files, kill_at, torn);
-      if (d.finished) {
-        finished = true;
-        break;
-      }
-      ++points;
-      Bonds got;
-      std::string why = d.fault;
-      const bool sound = why.empty() && reopened(files, &got, &why);
-      const bool before = got == after(w, d.confirmed);
-      const bool with = got == after(w, d.confirmed + 1);
-      if (!sound || !(before || with)) {
-        ++bad;
-        ADD_FAILURE() << "killed at call " << kill_at << (torn ? " (torn)" : "")
-                      << " after " << d.confirmed << " changes: "
-                      << (sound ? "a change lost or half made" : why);
+
+  // The register of the workload's base bonds, kept to start every run from.
+  void SetUp() override {
+    const RegisterDescription& files = GetParam().files;
+    ASSERT_EQ(open_quietly(files), -1);
+    std::vector<BondRecord> base;
+    for (const auto& [serial, f] : w.base) base.push_back(record_of(serial, f));
+    ASSERT_EQ(add_bonds(base.data(), base.size()), 1);
+    close_bond_file();
+    data = file_bytes(files.data_file);
+    index = file_bytes(files.index_file);
+  }
+  void TearDown() override { file_calls() = FileCalls{}; }
+
+  // work run from the base register and killed at its every ninth call
+  // (KOPRA_KILL_STRIDE) that changes a file, whole and torn; after each
+  // death the register must be sound and hold what one of states holds,
+  // given the changes confirmed before the death.
+  void sweep(
+      const std::function<void(int report)>& work,
+      const std::function<std::vector<Bonds>(size_t confirmed)>& states) {
+    // A kill loses nothing the kernel was handed; syncs matter to a power
+    // cut, whose order of writes the journal's own tests hold.
+    file_calls() = FileCalls{};
+    file_calls().real_syncs = false;
+    const RegisterDescription& files = GetParam().files;
+    const char* stride_text = std::getenv("KOPRA_KILL_STRIDE");
+    const long stride = stride_text != nullptr ? std::atol(stride_text) : 9;
+    ASSERT_GE(stride, 1);
+    for (long kill_at = 1;; kill_at += stride) {
+      for (bool torn : {false, true}) {
+        write_file(files.data_file, data);
+        write_file(files.index_file, index);
+        const Death d = run_until(files, kill_at, torn, work);
+        if (d.finished) return;
+        ++points;
+        Bonds got;
+        std::string why = d.fault;
+        const bool sound = why.empty() && reopened(files, &got, &why);
+        const std::vector<Bonds> may = states(d.confirmed);
+        if (!sound || std::find(may.begin(), may.end(), got) == may.end()) {
+          ++bad;
+          ADD_FAILURE() << "killed at call " << kill_at
+                        << (torn ? " (torn)" : "") << " after " << d.confirmed
+                        << " changes: "
+                        << (sound ? "a change lost or half made" : why);
+        }
       }
     }
-    if (finished) break;
   }
+};
+
+void say_confirmed(int report, size_t done) {
+  const uint32_t n = uint32_t(done);
+  if (write(report, &n, sizeof n) != sizeof n) _exit(5);
+}
+
+TEST_P(KilledAtEveryWrite, LosesNothing) {
+  sweep(
+      [&](int report) {
+        for (size_t i = 0; i < w.changes.size(); ++i) {
+          if (apply(w.changes[i]) != 1) _exit(4);
+          say_confirmed(report, i + 1);
+        }
+      },
+      [&](size_t confirmed) {
+        return std::vector<Bonds>{after(w, confirmed), after(w, confirmed + 1)};
+      });
   std::printf("%s: %ld kill points over %zu changes, %ld left it wrong\n",
               GetParam().name, points, w.changes.size(), bad);
   RecordProperty("kill_points", int(points));
-  file_calls() = FileCalls{};
   EXPECT_GT(points, long(w.changes.size()));
+  EXPECT_EQ(bad, 0);
+}
+
+// Many bonds in one change (an import): after a kill, all of them are
+// there or none is.
+TEST_P(KilledAtEveryWrite, AnImportIsWholeOrNotThere) {
+  Bonds with = w.base;
+  std::vector<BondRecord> added;
+  std::mt19937 rng(23);
+  for (int i = 0; i < 1500; ++i) {
+    const std::string serial = "I" + std::to_string(rng() % 100000000);
+    const Fields f = random_fields(rng);
+    if (!with.emplace(serial, f).second) continue;
+    added.push_back(record_of(serial, f));
+  }
+  sweep(
+      [&](int report) {
+        if (add_bonds(added.data(), added.size()) != 1) _exit(4);
+        say_confirmed(report, 1);
+      },
+      [&](size_t confirmed) {
+        return confirmed == 0 ? std::vector<Bonds>{w.base, with}
+                              : std::vector<Bonds>{with};
+      });
+  std::printf("%s: %ld kill points in an import of %zu bonds, %ld wrong\n",
+              GetParam().name, points, added.size(), bad);
+  EXPECT_GT(points, 20);
   EXPECT_EQ(bad, 0);
 }
 
