@@ -548,6 +548,20 @@ class Model:
         self.inconsistent = []   # (series, issue, date, what)
         self._schedule = None
 
+    def whole_cents(self, series, issue, t, lo, hi):
+        """The start, a whole number of cents, that the published values
+        allow between lo and hi. Should two be allowed, the one nearest the
+        middle (the value the published values leave most room for); should
+        none be, the nearest to the middle, and the miss is recorded."""
+        cands = integers_in(lo, hi)
+        middle = (lo + hi) / 2.0
+        if len(cands) > 1:
+            self.ambiguous.append((series, issue, t, cands))
+        if not cands:
+            self.inconsistent.append((series, issue, t, "[%.2f, %.2f)" % (lo, hi)))
+            cands = [int(round(middle))]
+        return min(cands, key=lambda c: abs(c - middle))
+
     # -- market yields -----------------------------------------------------
 
     def e_market_yield(self, n, shift=0.0):
@@ -614,13 +628,7 @@ class Model:
         for d, v in obs:
             f = g ** ((d - base) / 6.0)
             lo, hi = max(lo, (v - 0.5) / f), min(hi, (v + 0.5) / f)
-        cands = integers_in(lo, hi)
-        if not cands:
-            self.inconsistent.append(("E", issue, t, "no start of %s" % name(base)))
-            cands = [round_cents((lo + hi) / 2.0)]
-        if len(cands) > 1:
-            self.ambiguous.append(("E", issue, t, cands))
-        b = min(cands, key=lambda c: abs(c - (lo + hi) / 2.0))
+        b = self.whole_cents("E", issue, t, lo, hi)
         steps = steps_between(dates, t, [d for d, _ in obs])
         # Back period by period to the one the date lies in.
         modelled = ""
@@ -635,11 +643,7 @@ class Model:
             if modelled:
                 b = b / fm
                 continue
-            prev = integers_in((b - 0.5) / fm, (b + 0.5) / fm)
-            if len(prev) != 1:
-                self.inconsistent.append(("E", issue, t, "no start of %s" % name(segs[m])))
-                prev = [round_cents(b / fm)]
-            b = prev[0]
+            b = self.whole_cents("E", issue, t, (b - 0.5) / fm, (b + 0.5) / fm)
         g0 = growth(segs[0])
         cents = round_cents(b * g0 ** ((t - segs[0]) / 6.0))
         if modelled:
@@ -737,8 +741,7 @@ class Model:
             for d, v in rest:
                 f = 1.03 ** ((d - gbase) / 6.0)
                 lo, hi = max(lo, (v - 0.5) / f), min(hi, (v + 0.5) / f)
-            cands = integers_in(lo, hi)
-            gb = cands[0] if cands else None
+            gb = self.whole_cents("E", issue, t, lo, hi)
         steps = steps_between(dates, t, [d for d, _ in obs])
         values, before_bonus = [], False
         for shift in (0.0, -0.25, 0.25):
@@ -874,12 +877,7 @@ class Model:
         for d, v in obs:
             f = 1.03 ** ((d - start) / 6.0)
             lo, hi = max(lo, (v - 1.0) / f), min(hi, v / f)
-        cands = integers_in(lo + 1e-9, hi + 1e-9)
-        if len(cands) != 1:
-            self.inconsistent.append(("N", issue, t, "maturity value %s" % cands))
-            if not cands:
-                cands = [ceil_cents((lo + hi) / 2.0)]
-        b = cands[0]
+        b = self.whole_cents("N", issue, t, lo + 1e-9, hi + 1e-9)
         if age >= om:
             return Cell(ceil_cents(b * 1.03 ** ((age - om) / 6.0)), "carried", steps)
         # Before maturity no file reaches the rule: carried back at the
@@ -1297,8 +1295,8 @@ def verify_rules(published):
     # guarantee and the market yield, both from $12.50, rounded up.
     market = Market(published)
     fits = sum(1 for _ in market.windows) - (market.size - 1)
-    out.append(("Series EE market yields: constraints on the six-monthly averages, all consistent",
-                fits, fits + len(market.misfits)))
+    out.append(("Series EE: sums of six-monthly averages fixed by the market yields, none "
+                "contradicting another", fits, fits + len(market.misfits)))
     # Not yet cashable: NO PAY under six months, a value from six on.
     fits = tried = 0
     for (series, issue), shown in published.values.items():
@@ -1330,12 +1328,28 @@ def thousands(n):
     return "{:,}".format(n)
 
 
+def describe_steps(series, tables):
+    steps = {}
+    for labels in tables.labels(series).values():
+        for label in labels:
+            if label.startswith("carried"):
+                n = int(label.split()[1])
+                steps[n] = steps.get(n, 0) + 1
+    return "Carried %s cells by steps: %s." % (
+        "Series E" if series == "E" else "Series EE",
+        ", ".join("%d %s %s" % (n, "step" if n == 1 else "steps", thousands(c))
+                  for n, c in sorted(steps.items())))
+
+
 def readme_figures(tables, leave_outs):
     """The sentences the data README must state, as the model computes them."""
     checks = tables.checks
     exact = sum(1 for c in checks if abs(c[3] - c[4]) < 0.001)
     out = [describe_counts("E", tables), describe_counts("EE", tables),
+           describe_steps("E", tables), describe_steps("EE", tables),
            "%d of the %d reference figures come out exact." % (exact, len(checks))]
+    for rule, fits, tried in verify_rules(tables.model.published):
+        out.append("- %s: %s of %s." % (rule, thousands(fits), thousands(tried)))
     for file_name, (n, ok, mean, high, _) in leave_outs.items():
         out.append("%s left out: %s cells, %s exact (%.2f%%), mean error %.4f%%, at most %.3f%%."
                    % (file_name, thousands(n), thousands(ok), 100.0 * ok / n, mean, high))
@@ -1346,7 +1360,7 @@ LEAVE_OUT_FILES = ("sb199211.asc", "sb199305.asc")
 
 
 def stated_facts(tables):
-    """The facts of the tables as Parts 2.1 and 3.1 state them: (label, holds)."""
+    """The known facts of the six tables of each edition: (label, holds)."""
     e, ee = tables.figures("E"), tables.figures("EE")
     out = []
     out.append(("Series E: January to May 1941 hold 90.59",
@@ -1375,12 +1389,7 @@ def report(shared, model, tables):
     print("\nProvenance:")
     for series in ("E", "EE"):
         print("  " + describe_counts(series, tables))
-        steps = {}
-        for labels in tables.labels(series).values():
-            for label in labels:
-                if label.startswith("carried"):
-                    steps[int(label.split()[1])] = steps.get(int(label.split()[1]), 0) + 1
-        print("    carried by steps: " + ", ".join("%d: %d" % kv for kv in sorted(steps.items())))
+        print("  " + describe_steps(series, tables))
     print("  rounding ambiguous: %d; no cent rounds forward: %d"
           % (len(model.ambiguous), len(model.inconsistent)))
     print("\nMarket yields of the 1991 steps (estimate, what the files allow):")
