@@ -825,6 +825,8 @@ class Model:
             return Cell(0, "modelled", why="unpublished")
         if issue < mi(1982, 11):
             return self.ee_early_cell(issue, t, steps)
+        if t > MARKET_OBS_LAST:
+            return Cell(0, "modelled", why="unpublished")
         if age < 60:
             # Bonds of November 1982 to October 1986 under five years: a
             # schedule no file shows. Taken as the later schedule's yield
@@ -1050,7 +1052,6 @@ class Tables:
 
 E_TITLE = "Series E redemption values per $25 face, redemption months May to October 1991"
 EE_TITLE = "Series EE redemption values per $50 face, redemption months May to October 1991"
-LABELS = ("reference", "published", "carried", "modelled")
 
 
 def row_label(labels):
