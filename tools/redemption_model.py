@@ -567,7 +567,7 @@ class Model:
     def e_market_yield(self, n, shift=0.0):
         """(yield, known) of the Series E market-based value after n
         half-years from November 1982."""
-        known, estimate, possible = self.market.mean(0, n, 0.25)
+        known, estimate, _ = self.market.mean(0, n, 0.25)
         y = known if known is not None else estimate
         return y + shift, known is not None
 
@@ -649,7 +649,7 @@ class Model:
         if modelled:
             return Cell(cents, "modelled", why=modelled)
         cell = Cell(cents, "carried", steps)
-        return self.e_check_market(issue, t, dates, segs[0], entered(segs[0]), b, cell)
+        return self.e_check_market(issue, t, segs[0], entered(segs[0]), b, cell)
 
     def e_bonus_factor(self, issue):
         """Estimate of what the eleven-year bonus multiplied the value by:
@@ -670,7 +670,7 @@ class Model:
             r *= (1.0 + (rate + 0.5) / 200.0) / (1.0 + rate / 200.0)
         return r
 
-    def e_check_market(self, issue, t, dates, base, entered, b, cell):
+    def e_check_market(self, issue, t, base, entered, b, cell):
         """A bond in a period entered before November 1982 earns the market
         yield where it beats 8.5%. Where the yields of 1991 are estimates, the
         cell is modelled if a quarter point more would change it."""
@@ -1107,7 +1107,7 @@ def check_published(shared):
         for i, (vals, labels) in sorted(rows.items()):
             bond = Tables.row_of(series, i)
             shown = published.values.get((letter, bond), {})
-            later = [v for month, v in shown.items() if v != NO_PAY]
+            later = [v for v in shown.values() if v != NO_PAY]
             for k, r in enumerate(REDEMPTION):
                 if series == "E" and e_final(bond) <= r:
                     final = published.at("E", bond, e_final(bond), e_final(bond) + 10 ** 6)
@@ -1268,7 +1268,7 @@ def verify_rules(published):
     for issue in range(EE_FIRST, mi(1982, 11)):
         om = ee_original_months(issue)
         obs = []
-        for j, a in enumerate(ee_accrual_ages(issue)):
+        for a in ee_accrual_ages(issue):
             if om < a <= om + 120:
                 t = issue + a
                 v = published.at("N", issue, t, t + 6)
@@ -1415,7 +1415,7 @@ def report(shared, model, tables):
         n, ok, mean, high, worst = leave_one_out(shared, file_name)
         print("  %s: %d cells, %d exact (%.2f%%), mean error %.4f%%, at most %.3f%%"
               % (file_name, n, ok, 100.0 * ok / n, mean, high))
-        for err, series, r, issue, cents, got in worst[:3]:
+        for _, series, r, issue, cents, got in worst[:3]:
             print("    %s %s in %s: %s, predicted %s" % (series, name(issue), name(r), cents, got))
 
 
