@@ -541,6 +541,9 @@ def integers_in(lo, hi):
 
 
 class Model:
+    """Both series' values as the published values of a set of files and the
+    accrual rules give them: each cell with its provenance."""
+
     def __init__(self, published):
         self.published = published
         self.market = Market(published)
