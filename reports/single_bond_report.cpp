@@ -26,7 +26,7 @@ void read_serial(IndexEntry* entry) {
 }  // namespace
 
 void report_single_bond(const ReportDescription& d) {
-  ReportTotals totals{};
+  PrintedTotals totals;
   const char key = select_redemption_month(d);
   if (!redemption_month_valid(key)) return;
   win_set_options(WIN_NO_CURSOR);
@@ -40,7 +40,7 @@ void report_single_bond(const ReportDescription& d) {
   if (mode == REPORT_SCREEN) report_open_screen_window(d, 7);
 
   if (index_find(&entry, &bond_index()) == 1)
-    report_bond_line(d, entry, key, mode, 0, &totals, false, nullptr);
+    report_bond_line(d, entry, key, mode, 0, &totals, false, false);
   else
     scr_print_at(8, 19, 0x9A, "This Serial Number not in index file!");
 
