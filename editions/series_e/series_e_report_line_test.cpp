@@ -142,6 +142,10 @@ TEST_F(ReportLine, TitleBlockOfTenLinesWithThePeriod) {
   }
 }
 
+TEST(SeriesEReportLayout, EveryFormatReadsAsPrintfWritesIt) {
+  expect_formats_as_printf(series_e_report);
+}
+
 TEST(ReportMonthName, EveryMonthTextAndOthers) {
   const std::pair<const char*, const char*> cases[] = {
       {"1", "JAN"},  {"2", "FEB"},  {"3", "MAR"}, {"4", "APR"}, {"5", "MAY"},
