@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -117,7 +116,10 @@ int read_checked(RecordFile* file, int32_t position, BondRecord* record,
 }
 
 void serial_key(const BondRecord& record, char* key) {
-  std::snprintf(key, INDEX_KEY_MAX + 1, "%s", record.serial);
+  // A serial field is far shorter than a key; every record read has one.
+  const size_t len = strnlen(record.serial, sizeof record.serial - 1);
+  std::memcpy(key, record.serial, len);
+  key[len] = 0;
   serial_upper_case(key);
 }
 
