@@ -113,8 +113,10 @@ void report_all_bonds(const ReportDescription& d) {
     case REPORT_SCREEN:
       // The counters of the page before stay on the rows this one left.
       for (int line = screen_line + 1; line <= SCREEN_PAGE_LAST_LINE; ++line) {
-        scr_print_at(line + 6, 1, SHELL_BASE_ATTR, "    ");
-        scr_print_at(line + 6, d.counter_col, SHELL_BASE_ATTR, "    ");
+        scr_print_at(line + REPORT_LINE_SCREEN_ROW, REPORT_LEFT_COUNTER_COL,
+                     SHELL_BASE_ATTR, "    ");
+        scr_print_at(line + REPORT_LINE_SCREEN_ROW, d.counter_col,
+                     SHELL_BASE_ATTR, "    ");
       }
       screen_totals(d, totals);
       press_any_key();

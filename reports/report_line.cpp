@@ -103,10 +103,12 @@ int report_bond_line(const ReportDescription& d, const IndexEntry& entry,
       char count[32];
       const ReportArg n{nullptr, double(totals->bond_count)};
       report_format_fill(l.count, &n, 1, count, sizeof count);
-      scr_print_at(line + 6, 1, SHELL_BASE_ATTR, count);
+      scr_print_at(line + REPORT_LINE_SCREEN_ROW, REPORT_LEFT_COUNTER_COL,
+                   SHELL_BASE_ATTR, count);
       format_line(l.screen, bond, month, figures, text);
-      win_print_at(line + 2, 2, text);
-      scr_print_at(line + 6, d.counter_col, SHELL_BASE_ATTR, count);
+      win_print_at(line + REPORT_LINE_WINDOW_ROW, REPORT_LINE_WINDOW_COL, text);
+      scr_print_at(line + REPORT_LINE_SCREEN_ROW, d.counter_col,
+                   SHELL_BASE_ATTR, count);
       break;
     }
     case REPORT_PRINTER: {
@@ -156,7 +158,10 @@ char report_select_output(uint16_t width, const char* question) {
 
 void report_open_screen_window(const ReportDescription& d, uint16_t height) {
   win_set_options(WIN_NO_CURSOR);
-  shell_window_open(4, 6, height, d.report_window_width, 1, nullptr);
-  scr_print_at(2, 10, SHELL_BASE_ATTR, d.screen_headings[0]);
-  scr_print_at(3, 10, SHELL_BASE_ATTR, d.screen_headings[1]);
+  shell_window_open(REPORT_WINDOW_ROW, REPORT_WINDOW_COL, height,
+                    d.report_window_width, 1, nullptr);
+  scr_print_at(REPORT_HEADINGS_ROW, REPORT_HEADINGS_COL, SHELL_BASE_ATTR,
+               d.screen_headings[0]);
+  scr_print_at(REPORT_HEADINGS_ROW + 1, REPORT_HEADINGS_COL, SHELL_BASE_ATTR,
+               d.screen_headings[1]);
 }

@@ -15,6 +15,22 @@
 
 enum : char { REPORT_SCREEN = 'S', REPORT_PRINTER = 'P', REPORT_FILE = 'A' };
 
+// The report window on the screen: its frame's corner, the column headings
+// above it (two rows from REPORT_HEADINGS_ROW), and where a bond's screen
+// line `line` goes: window row line + REPORT_LINE_WINDOW_ROW, the counts
+// at screen row line + REPORT_LINE_SCREEN_ROW in the left column and the
+// edition's counter column.
+enum : int {
+  REPORT_WINDOW_ROW = 4,
+  REPORT_WINDOW_COL = 6,
+  REPORT_HEADINGS_ROW = 2,
+  REPORT_HEADINGS_COL = 10,
+  REPORT_LINE_WINDOW_ROW = 2,
+  REPORT_LINE_WINDOW_COL = 2,
+  REPORT_LINE_SCREEN_ROW = 6,
+  REPORT_LEFT_COUNTER_COL = 1,
+};
+
 // The title block for the redemption month key, 10 printer lines.
 void report_header(const ReportDescription& d, char key);
 
