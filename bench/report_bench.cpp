@@ -2,29 +2,42 @@
 //
 // For each size a register of random bonds (12-letter serials, random face
 // values and issue dates) is built through the program's own add_bond, and
-// the same bonds go into an SQLite database: a bonds table and a table of
-// the May 1991 redemption values. Then, each timed in a child process of
-// its own so that its peak memory is its own:
+// the same bonds go into an SQLite database: a bonds table, a table of the
+// May 1991 redemption values per $25 and a table of each bond's figures per
+// issue month and face value. Then, each timed in a child process of its
+// own so that its peak memory is its own:
 //   ours    the sort pass and report_all_bonds with the keys "1" and "A",
 //           on the script host (no terminal), writing kopra.asc;
 //   sqlite  one query joining the bonds to their values, ordered by issue
-//           date, each row valued and formatted into a file the same way.
-// The two texts must come out byte for byte the same.
+//           date, each row valued and formatted into a file the same way;
+//   script  the sqlite3 program running a script: the bonds joined to the
+//           table of figures, ordered by issue date, each line formatted
+//           by SQL's printf, the totals by SQL's sums (left out when the
+//           sqlite3 program is not installed).
+// The three texts must come out byte for byte the same.
+//
+// The three run in turn, round after round, so that a change in the
+// machine's load falls on all of them alike; the ratios are taken pair by
+// pair within a round and given as the least and the median.
 //
 // add_bond writes every bond through to the disk (two fdatasync calls), so
 // building 10^6 bonds on a real disk takes the better part of an hour. The
 // files therefore go to TMPDIR, else to the memory file system /dev/shm
 // when there is one (where a sync costs next to nothing), else to /tmp.
-// Both engines then read and write the same kind of file system.
+// All engines then read and write the same kind of file system.
 //
-//   report_bench [sizes...]     default: 10000 100000 1000000
+//   report_bench [-r rounds] [sizes...]   default: 5 rounds; 10000 100000
+//                                         1000000
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,6 +55,7 @@
 #include "reports/all_bonds_report.h"
 #include "reports/report_line.h"
 #include "reports/sort_pass.h"
+#include "valuation/bond_valuation.h"
 #include "windows/window.h"
 
 namespace {
@@ -53,14 +67,15 @@ struct Bond {
   int month;
 };
 
+constexpr int FACES[] = {25, 50, 75, 100, 200, 500, 1000, 5000, 10000};
+
 std::vector<Bond> make_bonds(long n, uint32_t seed) {
-  static const int faces[] = {25, 50, 75, 100, 200, 500, 1000, 5000, 10000};
   std::mt19937 rng(seed);
   std::vector<Bond> bonds(static_cast<size_t>(n));
   for (Bond& b : bonds) {
     for (int i = 0; i < 12; ++i) b.serial[i] = char('A' + rng() % 26);
     b.serial[12] = 0;
-    b.face = faces[rng() % 9];
+    b.face = FACES[rng() % 9];
     b.year = 41 + int(rng() % 40);
     b.month = 1 + int(rng() % 12);
   }
@@ -98,20 +113,43 @@ void sql_ok(int rc, sqlite3* db) {
   }
 }
 
-// ---- Building the two stores (not timed against each other) -------------
+BondRecord record_of(int face, int year, int month, const char* serial) {
+  BondRecord r;
+  std::memset(&r, 0, sizeof r);
+  std::snprintf(r.serial, sizeof r.serial, "%s", serial);
+  std::snprintf(r.face_value, sizeof r.face_value, "%d", face);
+  std::snprintf(r.issue_year, sizeof r.issue_year, "%02d", year);
+  std::snprintf(r.issue_month, sizeof r.issue_month, "%d", month);
+  return r;
+}
+
+// The cents a figure shows with two decimals.
+long long cents_of(float x) { return std::llrint(double(x) * 100.0); }
+
+// ---- Building the stores (not timed against each other) -----------------
 
 void build_register(const std::vector<Bond>& bonds) {
   open_bond_file(*edition_series_e().files);
   for (const Bond& b : bonds) {
-    BondRecord& r = current_bond();
-    std::memset(&r, 0, sizeof r);
-    std::memcpy(r.serial, b.serial, sizeof b.serial);
-    std::snprintf(r.face_value, sizeof r.face_value, "%d", b.face);
-    std::snprintf(r.issue_year, sizeof r.issue_year, "%02d", b.year);
-    std::snprintf(r.issue_month, sizeof r.issue_month, "%d", b.month);
+    current_bond() = record_of(b.face, b.year, b.month, b.serial);
     if (add_bond() != 1) die("add_bond failed");
   }
   close_bond_file();
+}
+
+void insert_all(sqlite3* db, const char* sql,
+                void (*bind)(sqlite3_stmt*, int year, int month, int face)) {
+  sqlite3_stmt* ins;
+  sql_ok(sqlite3_prepare_v2(db, sql, -1, &ins, nullptr), db);
+  for (int year = 41; year <= 80; ++year)
+    for (int month = 1; month <= 12; ++month)
+      for (int face : FACES) {
+        bind(ins, year, month, face);
+        sql_ok(sqlite3_step(ins), db);
+        sqlite3_reset(ins);
+        if (std::strstr(sql, "face") == nullptr && face == FACES[0]) break;
+      }
+  sqlite3_finalize(ins);
 }
 
 void build_database(const std::vector<Bond>& bonds) {
@@ -123,25 +161,40 @@ void build_database(const std::vector<Bond>& bonds) {
                       " year INTEGER, month INTEGER);"
                       "CREATE TABLE rv(year INTEGER, month INTEGER, value REAL,"
                       " PRIMARY KEY(year, month));"
+                      "CREATE TABLE figures(year INTEGER, month INTEGER,"
+                      " face INTEGER, value REAL, interest REAL, percent REAL,"
+                      " value_cents INTEGER, interest_cents INTEGER,"
+                      " PRIMARY KEY(year, month, face));"
                       "BEGIN;",
                       nullptr, nullptr, nullptr),
          db);
+  insert_all(db, "INSERT INTO rv VALUES(?1, ?2, ?3)",
+             [](sqlite3_stmt* ins, int year, int month, int) {
+               sqlite3_bind_int(ins, 1, year);
+               sqlite3_bind_int(ins, 2, month);
+               sqlite3_bind_double(ins, 3,
+                                   double(lookup_redemption_value(
+                                       *series_e_valuation.tables,
+                                       int16_t(year), int16_t(month), '1')));
+             });
+  // Each bond's figures as the program computes them, per month and face.
+  insert_all(
+      db, "INSERT INTO figures VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8) -- face",
+      [](sqlite3_stmt* ins, int year, int month, int face) {
+        ReportTotals ignored{};
+        const BondFigures f =
+            value_bond(series_e_valuation, record_of(face, year, month, "X"),
+                       '1', &ignored);
+        sqlite3_bind_int(ins, 1, year);
+        sqlite3_bind_int(ins, 2, month);
+        sqlite3_bind_int(ins, 3, face);
+        sqlite3_bind_double(ins, 4, double(f.current_value));
+        sqlite3_bind_double(ins, 5, double(f.interest_earned));
+        sqlite3_bind_double(ins, 6, double(f.percent_earned));
+        sqlite3_bind_int64(ins, 7, cents_of(f.current_value));
+        sqlite3_bind_int64(ins, 8, cents_of(f.interest_earned));
+      });
   sqlite3_stmt* ins;
-  sql_ok(sqlite3_prepare_v2(db, "INSERT INTO rv VALUES(?1, ?2, ?3)", -1, &ins,
-                            nullptr),
-         db);
-  for (int year = 41; year <= 80; ++year)
-    for (int month = 1; month <= 12; ++month) {
-      sqlite3_bind_int(ins, 1, year);
-      sqlite3_bind_int(ins, 2, month);
-      sqlite3_bind_double(
-          ins, 3,
-          double(lookup_redemption_value(*series_e_valuation.tables,
-                                         int16_t(year), int16_t(month), '1')));
-      sql_ok(sqlite3_step(ins), db);
-      sqlite3_reset(ins);
-    }
-  sqlite3_finalize(ins);
   sql_ok(sqlite3_prepare_v2(db, "INSERT INTO bonds VALUES(?1, ?2, ?3, ?4)", -1,
                             &ins, nullptr),
          db);
@@ -158,7 +211,7 @@ void build_database(const std::vector<Bond>& bonds) {
   sqlite3_close(db);
 }
 
-// ---- The two reports ----------------------------------------------------
+// ---- The reports --------------------------------------------------------
 
 struct StepClock {
   double t0 = now();
@@ -191,6 +244,32 @@ void run_ours() {
   close_bond_file();
 }
 
+// The Series E text file's totals: face, value, interest and the overall
+// percent, a total that fills its field followed by a blank where the next
+// would touch it.
+std::string totals_text(long long face, long long value_cents,
+                        long long interest_cents, double percent) {
+  char face_text[32], value[32], interest[32], pct[32];
+  std::snprintf(face_text, sizeof face_text, "%-10.2f", double(face));
+  std::snprintf(value, sizeof value, "%-9.2f", double(value_cents) / 100.0);
+  std::snprintf(interest, sizeof interest, "%-12.2f",
+                double(interest_cents) / 100.0);
+  std::snprintf(pct, sizeof pct, "%-10.2f", percent);
+  return std::string("\n              $") + face_text + "              $" +
+         value + (std::strlen(value) > 9 - 1 && value[8] != ' ' ? " " : "") +
+         "$" + interest +
+         (std::strlen(interest) > 12 - 1 && interest[11] != ' ' ? " " : "") +
+         pct + "\n ";
+}
+
+double overall_percent(long long face, long long interest_cents) {
+  const SeriesValuation& v = series_e_valuation;
+  if (face == 0) return 0.0;
+  return double(interest_cents) / 100.0 * double(v.percent_factor) /
+         (double(face) * double(v.purchase_factor) /
+          double(v.purchase_divisor));
+}
+
 // The same figures by the same single-precision steps, the same formats.
 void run_sqlite() {
   const ReportDescription& d = series_e_report;
@@ -212,7 +291,7 @@ void run_sqlite() {
   std::fputs(d.file_title, out);
   std::fputs(d.file_series, out);
   for (const char* h : d.file_headings) std::fputs(h, out);
-  float face_total = 0, value_total = 0, interest_total = 0, overall = 0;
+  long long face_total = 0, value_cents = 0, interest_cents = 0;
   int rc;
   while ((rc = sqlite3_step(q)) == SQLITE_ROW) {
     const char* serial =
@@ -225,11 +304,9 @@ void run_sqlite() {
     const float price = float(double(face) * v.purchase_factor);
     const float interest = value - price;
     const float percent = interest * v.percent_factor / price;
-    face_total += float(int16_t(face));
-    interest_total += interest;
-    value_total += value;
-    overall = interest_total * v.percent_factor /
-              (face_total * v.purchase_factor / v.purchase_divisor);
+    face_total += face;
+    value_cents += cents_of(value);
+    interest_cents += cents_of(interest);
     char face_text[8], year_text[4], month_text[4];
     std::snprintf(face_text, sizeof face_text, "%d", face);
     std::snprintf(year_text, sizeof year_text, "%02d", year);
@@ -240,19 +317,86 @@ void run_sqlite() {
   }
   sql_ok(rc, db);
   std::fputs(d.file_rule, out);
-  std::fprintf(out, d.file_totals, double(face_total), double(value_total),
-               double(interest_total), double(overall));
+  std::fputs(totals_text(face_total, value_cents, interest_cents,
+                         overall_percent(face_total, interest_cents))
+                 .c_str(),
+             out);
   if (std::ferror(out) != 0 || std::fclose(out) != 0)
     die("cannot write sqlite.asc");
   sqlite3_finalize(q);
   sqlite3_close(db);
 }
 
+// Text as an SQL string literal.
+std::string sql_text(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text)
+    quoted += c == '\'' ? std::string("''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// The script for the sqlite3 program: the text file's header, one printf
+// per bond in issue-date order (months in descending serial order, as the
+// sort index lists them), the rule and the totals from SQL's sums.
+std::string report_script() {
+  const ReportDescription& d = series_e_report;
+  std::string header = std::string(d.file_title) + d.file_series;
+  for (const char* h : d.file_headings) header += h;
+  // A money total of width w, and a blank after it when it fills its field.
+  auto money = [](const char* x, int w) {
+    return "printf('%-" + std::to_string(w) + ".2f', " + x +
+           ") || CASE WHEN length(printf('%.2f', " + x +
+           ")) >= " + std::to_string(w) + " THEN ' ' ELSE '' END";
+  };
+  const std::string join =
+      " FROM bonds b JOIN figures f ON f.year = b.year AND f.month = b.month"
+      " AND f.face = b.face";
+  return ".mode list\n.separator \"\" \"\"\n.output script.asc\n"
+         "SELECT " +
+         sql_text(header) +
+         ";\n"
+         "SELECT printf(" +
+         sql_text(d.file_line) +
+         ", b.serial, b.face, printf('%02d', b.year),"
+         " substr('JANFEBMARAPRMAYJUNJULAUGSEPOCTNOVDEC', 3 * b.month - 2, 3),"
+         " f.value, f.interest, f.percent)" +
+         join +
+         " ORDER BY b.year, b.month, b.serial DESC;\n"
+         "SELECT " +
+         sql_text(d.file_rule) +
+         " || char(10) || '              $' || printf('%-10.2f', face) ||"
+         " '              $' || " +
+         money("value", 9) + " || '$' || " + money("interest", 12) +
+         " || printf('%-10.2f', CASE WHEN face = 0 THEN 0.0 ELSE"
+         " interest * 100.0 / (face * 0.75) END) || char(10) || ' '"
+         " FROM (SELECT coalesce(sum(b.face), 0) AS face,"
+         " coalesce(sum(f.value_cents), 0) / 100.0 AS value,"
+         " coalesce(sum(f.interest_cents), 0) / 100.0 AS interest" +
+         join + ");\n";
+}
+
+bool have_sqlite3_program() {
+  return std::system("command -v sqlite3 >/dev/null 2>&1") == 0;
+}
+
+// The sqlite3 program on bonds.db with report.sql as its input.
+void run_script() {
+  if (std::freopen("report.sql", "r", stdin) == nullptr)
+    die("cannot read report.sql");
+  execlp("sqlite3", "sqlite3", "-batch", "bonds.db",
+         static_cast<char*>(nullptr));
+  _exit(4);
+}
+
 // Runs fn in a child process in folder; its time, system calls and peak
-// memory.
+// memory. A child that replaces itself (exec) is timed from the fork to its
+// end.
 Result measure(void (*fn)(), const std::string& folder) {
   int fds[2];
-  if (pipe(fds) != 0) die("pipe");
+  // Closed in a child that runs another program: its end of the pipe says
+  // nothing.
+  if (pipe2(fds, O_CLOEXEC) != 0) die("pipe");
+  const double t0 = now();
   const pid_t pid = fork();
   if (pid < 0) die("fork");
   if (pid == 0) {
@@ -261,9 +405,9 @@ Result measure(void (*fn)(), const std::string& folder) {
     Result r{};
     current_result = &r;
     const long s0 = io_syscalls();
-    const double t0 = now();
+    const double start = now();
     fn();
-    r.seconds = now() - t0;
+    r.seconds = now() - start;
     r.syscalls = io_syscalls() - s0;
     const ssize_t w = write(fds[1], &r, sizeof r);
     _exit(w == ssize_t(sizeof r) ? 0 : 3);
@@ -274,9 +418,15 @@ Result measure(void (*fn)(), const std::string& folder) {
   close(fds[0]);
   int status = 0;
   struct rusage ru;
-  if (wait4(pid, &status, 0, &ru) != pid || got != ssize_t(sizeof r) ||
-      !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+  if (wait4(pid, &status, 0, &ru) != pid || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0)
     die("a run failed");
+  if (got != ssize_t(sizeof r)) {
+    // It ran another program: what the kernel counted for it.
+    r = Result{};
+    r.seconds = now() - t0;
+    r.syscalls = ru.ru_inblock + ru.ru_oublock;
+  }
   r.max_rss_kb = ru.ru_maxrss;
   return r;
 }
@@ -288,6 +438,7 @@ void build_both() {
   const std::vector<Bond> bonds = make_bonds(bench_size, 20260501);
   build_register(bonds);
   build_database(bonds);
+  std::ofstream("report.sql") << report_script();
 }
 
 bool same_file(const std::string& a, const std::string& b) {
@@ -297,11 +448,53 @@ bool same_file(const std::string& a, const std::string& b) {
   return !ta.empty() && ta == tb;
 }
 
+double median(std::vector<double> xs) {
+  std::sort(xs.begin(), xs.end());
+  const size_t n = xs.size();
+  return n % 2 == 1 ? xs[n / 2] : (xs[n / 2 - 1] + xs[n / 2]) / 2;
+}
+double least(const std::vector<double>& xs) {
+  return *std::min_element(xs.begin(), xs.end());
+}
+
+// What the rounds of one engine gave.
+struct Runs {
+  std::vector<Result> results;
+  std::vector<double> seconds() const {
+    std::vector<double> s;
+    for (const Result& r : results) s.push_back(r.seconds);
+    return s;
+  }
+  long peak_kb() const {
+    long most = 0;
+    for (const Result& r : results) most = std::max(most, r.max_rss_kb);
+    return most;
+  }
+  double step(Step step) const {
+    std::vector<double> s;
+    for (const Result& r : results) s.push_back(r.step_seconds[step]);
+    return median(s);
+  }
+};
+
+std::vector<double> ratios(const Runs& a, const Runs& b) {
+  std::vector<double> r;
+  for (size_t i = 0; i < a.results.size(); ++i)
+    r.push_back(a.results[i].seconds / b.results[i].seconds);
+  return r;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<long> sizes;
-  for (int i = 1; i < argc; ++i) sizes.push_back(std::atol(argv[i]));
+  int rounds = 5;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "-r") == 0 && i + 1 < argc)
+      rounds = std::max(1, std::atoi(argv[++i]));
+    else
+      sizes.push_back(std::atol(argv[i]));
+  }
   if (sizes.empty()) sizes = {10000, 100000, 1000000};
   const char* tmp = std::getenv("TMPDIR");
   struct stat st;
@@ -309,14 +502,20 @@ int main(int argc, char** argv) {
                            : stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode)
                                ? "/dev/shm"
                                : "/tmp";
+  const bool script = have_sqlite3_program();
   std::printf(
       "report_bench: the all-bonds report into the text file, May 1991, "
-      "random bonds; files in %s\n",
-      base.c_str());
-  std::printf("  %9s %10s %9s %9s %9s %11s %11s %10s %10s  %s\n", "bonds",
-              "build s", "ours s", "sqlite s", "ours/sql", "ours sys",
-              "sql sys", "ours KiB", "sql KiB", "text");
-  Result first{}, last{};
+      "random bonds; files in %s; %d rounds; times are medians, ours/peer "
+      "the least and the median of the rounds' ratios%s\n",
+      base.c_str(), rounds,
+      script ? "" : "; no sqlite3 program: no script columns");
+  std::printf(
+      "  %9s %10s %9s %9s %9s %11s %11s %10s %10s  %-9s %9s %9s %9s %9s %10s "
+      " %s\n",
+      "bonds", "build s", "ours s", "sqlite s", "ours/sql", "ours sys",
+      "sql sys", "ours KiB", "sql KiB", "text", "o/sql min", "script s",
+      "o/scr min", "o/scr med", "scr KiB", "script text");
+  Runs first, last;
   for (long n : sizes) {
     const std::string folder = base + "/report_bench_" +
                                std::to_string(getpid()) + "_" +
@@ -324,28 +523,51 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(folder);
     bench_size = n;
     const Result build = measure(build_both, folder);
-    const Result ours = measure(run_ours, folder);
-    const Result sql = measure(run_sqlite, folder);
+    Runs ours, sql, scr;
+    for (int round = 0; round < rounds; ++round) {
+      ours.results.push_back(measure(run_ours, folder));
+      sql.results.push_back(measure(run_sqlite, folder));
+      if (script) scr.results.push_back(measure(run_script, folder));
+    }
     const bool same = same_file(folder + "/kopra.asc", folder + "/sqlite.asc");
-    std::printf("  %9ld %10.2f %9.3f %9.3f %9.2f %11ld %11ld %10ld %10ld  %s\n",
-                n, build.seconds, ours.seconds, sql.seconds,
-                ours.seconds / sql.seconds, ours.syscalls, sql.syscalls,
-                ours.max_rss_kb, sql.max_rss_kb, same ? "same" : "DIFFERENT");
+    const bool script_same =
+        script && same_file(folder + "/kopra.asc", folder + "/script.asc");
+    const std::vector<double> vs_sql = ratios(ours, sql);
+    std::printf("  %9ld %10.2f %9.3f %9.3f %9.2f %11ld %11ld %10ld %10ld  %-9s",
+                n, build.seconds, median(ours.seconds()), median(sql.seconds()),
+                median(vs_sql), ours.results[0].syscalls,
+                sql.results[0].syscalls, ours.peak_kb(), sql.peak_kb(),
+                same ? "same" : "DIFFERENT");
+    if (script) {
+      const std::vector<double> vs_script = ratios(ours, scr);
+      std::printf(" %9.2f %9.3f %9.2f %9.2f %10ld  %s\n", least(vs_sql),
+                  median(scr.seconds()), least(vs_script), median(vs_script),
+                  scr.peak_kb(), script_same ? "same" : "DIFFERENT");
+    } else {
+      std::printf(" %9.2f %9s %9s %9s %10s  %s\n", least(vs_sql), "-", "-", "-",
+                  "-", "-");
+    }
     std::printf(
         "  %9s ours by step: copy %.3f s %ld sys, sort index %.3f s "
         "%ld sys, report %.3f s %ld sys\n",
-        "", ours.step_seconds[COPY], ours.step_syscalls[COPY],
-        ours.step_seconds[SORT_INDEX], ours.step_syscalls[SORT_INDEX],
-        ours.step_seconds[REPORT], ours.step_syscalls[REPORT]);
+        "", ours.step(COPY), ours.results[0].step_syscalls[COPY],
+        ours.step(SORT_INDEX), ours.results[0].step_syscalls[SORT_INDEX],
+        ours.step(REPORT), ours.results[0].step_syscalls[REPORT]);
+    std::fflush(stdout);
     if (n == sizes.front()) first = ours;
     last = ours;
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
   }
-  if (sizes.size() > 1)
+  if (sizes.size() > 1) {
+    const double a = double(sizes.front()), b = double(sizes.back());
     std::printf(
-        "  ours from %ld to %ld bonds: time x%.1f, peak memory %+ld KiB\n",
-        sizes.front(), sizes.back(), last.seconds / first.seconds,
-        last.max_rss_kb - first.max_rss_kb);
+        "  ours from %ld to %ld bonds: time x%.1f (n log n: x%.1f, n: "
+        "x%.1f), peak memory %+ld KiB\n",
+        sizes.front(), sizes.back(),
+        median(last.seconds()) / median(first.seconds()),
+        b * std::log(b) / (a * std::log(a)), b / a,
+        last.peak_kb() - first.peak_kb());
+  }
   return 0;
 }

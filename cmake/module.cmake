@@ -15,7 +15,8 @@
 include_guard(GLOBAL)
 
 set(KOPRA_LAYERS
-    "platform index csv testing"
+    "testing"
+    "platform index csv"
     "windows"
     "register"
     "valuation"

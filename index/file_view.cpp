@@ -1,10 +1,15 @@
-// What the library knows of each open index file, by handle: its length,
+// What the library keeps of each open index file, by handle: its length,
 // kept up to date by every write so that checking a link or appending a
 // block needs no system call (a write through one handle tells every other
 // handle on that file), and a read-only shared mapping of it, from which
-// blocks are copied instead of read. Writes still go through the
+// blocks read again are copied instead of read. Writes still go through the
 // descriptor at the moments the format gives; the kernel's one page cache
 // shows them in the mapping at once.
+//
+// A block's first read goes to the file: a walk reads each block once, and
+// pages it touched in the mapping would stay with the program as its own
+// memory, a whole large file of them. The blocks that searches and
+// insertions come back to are copied from the mapping.
 //
 // Only bytes below the known length are ever taken from the mapping; a file
 // created again here empties every other view of it. A file cut short by
@@ -18,6 +23,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "index/index_internal.h"
@@ -91,6 +97,16 @@ FileView* view_within(int handle, int64_t position, size_t count) {
       position + static_cast<int64_t>(count) > v->length)
     return nullptr;
   return v;
+}
+
+// Marks the block at position as read; true when it had been read before.
+bool read_again(FileView& v, int64_t position) {
+  const size_t block = static_cast<size_t>(position) / INDEX_NODE_BYTES;
+  std::vector<bool>& seen = v.read_before;
+  if (block >= seen.size()) seen.resize(std::max(block + 1, seen.size() * 2));
+  if (seen[block]) return true;
+  seen[block] = true;
+  return false;
 }
 
 bool unmap(FileView& v) {
@@ -204,7 +220,7 @@ void view_cut(int handle, int64_t length) {
 
 const uint8_t* view_bytes(int handle, int64_t position, size_t count) {
   FileView* v = view_within(handle, position, count);
-  if (v == nullptr) return nullptr;
+  if (v == nullptr || !read_again(*v, position)) return nullptr;
   size_t end = static_cast<size_t>(position) + count;
   if (end > v->mapped && !v->map_failed) map_to_cover(*v, handle, v->length);
   // Without the handler a file cut short would end the run: read instead.
@@ -222,6 +238,8 @@ void view_prefetch(int handle, int64_t position, size_t count) {
   if (v == nullptr || v->map == nullptr ||
       static_cast<size_t>(position) + count > v->mapped)
     return;
+  const size_t block = static_cast<size_t>(position) / INDEX_NODE_BYTES;
+  if (block >= v->read_before.size() || !v->read_before[block]) return;
   // A hint only: a line that cannot be had is dropped, never a fault.
   for (size_t at = 0; at < count; at += 64)
     __builtin_prefetch(v->map + position + at);

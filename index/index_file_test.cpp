@@ -420,7 +420,10 @@ TEST(IndexFatal, ReadingAFileEmptiedUnderTheHandleFails) {
          if (truncate(path.c_str(), block_pos(1)) != 0) _exit(3);
        }},
   };
-  for (const auto& [name, empty] : cases) {
+  for (const auto& c : cases) {
+    // Named, not bound: a lambda may not take a structured binding (C++20).
+    const char* name = c.first;
+    void (*empty)(const std::string&) = c.second;
     SCOPED_TRACE(name);
     std::string path = scratch();
     IndexFile f;

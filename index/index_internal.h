@@ -82,7 +82,8 @@ void view_written(int handle, int64_t end);
 // The file was cut back to length (a change undone).
 void view_cut(int handle, int64_t length);
 // count bytes at position straight from the mapping, or nullptr when they
-// lie beyond the known length or outside any mapping (read them instead).
+// lie beyond the known length or outside any mapping, or are read for the
+// first time (read them instead).
 // Bytes handed out must be copied before anything else is done, and then
 // view_bytes_held asked whether they were still the file's: false when the
 // file had been cut short under them.
@@ -165,7 +166,8 @@ struct FileView {
   size_t mapped = 0;
   bool map_failed = false;  // read beyond mapped from the file
   uint64_t device = 0, inode = 0;
-  std::string name;  // as the file was opened by
+  std::string name;               // as the file was opened by
+  std::vector<bool> read_before;  // by block: read once already
 };
 
 // Everything the library keeps between calls, in one record so that a

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/pc_machine.h"
@@ -12,15 +10,9 @@
 #include "platform/pc_test_hooks.h"
 #include "platform/pc_video.h"
 #include "platform/script_host.h"
+#include "testing/file_testing.h"
 
 namespace {
-
-std::string slurp(const char* name) {
-  std::ifstream in(name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 TEST(Printer, SpoolIsCreatedAtFirstWriteAndAppendedTo) {
   const char* name = "printer_test_spool.prn";
@@ -29,15 +21,15 @@ TEST(Printer, SpoolIsCreatedAtFirstWriteAndAppendedTo) {
   pc_printer_name(name);
   EXPECT_FALSE(std::ifstream(name).good());  // nothing written yet
   pc_printer_puts("first\n");
-  EXPECT_EQ(slurp(name), "first\n");  // on disk as it comes
+  EXPECT_EQ(file_text(name), "first\n");  // on disk as it comes
   pc_printer_write("a\0b", 3);
   EXPECT_EQ(pc_script_run([] { pc_exit(0); }), 0);  // exit closes it
-  EXPECT_EQ(slurp(name), std::string("first\na\0b", 9));
+  EXPECT_EQ(file_text(name), std::string("first\na\0b", 9));
 
   pc_script_start(pc_config_vga(), "");  // a second run appends
   pc_printer_name(name);
   pc_printer_puts("second\n");
-  EXPECT_EQ(slurp(name), std::string("first\na\0bsecond\n", 16));
+  EXPECT_EQ(file_text(name), std::string("first\na\0bsecond\n", 16));
   std::remove(name);
 }
 

@@ -1,10 +1,11 @@
 #!/bin/sh
 # Runs the real kopra in an 80 x 25 tmux pane, in a fresh empty directory,
 # as a new user would: enters two bonds, runs the single-bond report on the
-# screen and the printer and the all-bonds report on the screen, the
-# printer and into the text file, leaves with ESC, and compares the text
-# file and the printer's spool file with what they must hold; the bond
-# index and the sort index walk as the bonds entered.
+# screen and the printer (and to the printer for a serial number not in the
+# register) and the all-bonds report on the screen, the printer and into
+# the text file, leaves with ESC, and compares the text file and the
+# printer's spool file with what they must hold; the bond index and the
+# sort index walk as the bonds entered.
 # Usage: kopra_reports_tmux_test.sh path/to/kopra path/to/index_checker
 set -u
 
@@ -34,6 +35,19 @@ wait_for "BOND ANALYSIS AND VALUATION"
 report a 1
 serial_asked A1
 output "$single" p
+
+# A serial number not in the register, to the printer: the notice and its
+# pause, and nothing printed.
+report a 1
+serial_asked NOSUCH
+wait_for "$single"
+key p
+wait_for "MAKE SURE PRINTER IS ON AND PAPER IS LINED UP!"
+key Space
+wait_for "This Serial Number not in index file!"
+wait_for "press any key ..."
+key Space
+wait_for "BOND ANALYSIS AND VALUATION"
 
 # All bonds on the screen, oldest first, with the totals.
 report b 1

@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -116,11 +115,11 @@ int read_checked(RecordFile* file, int32_t position, BondRecord* record,
   return 1;
 }
 
-// Once a bond read: a copy, not a format.
 void serial_key(const BondRecord& record, char* key) {
-  const size_t n = strnlen(record.serial, sizeof record.serial - 1);
-  std::memcpy(key, record.serial, n);
-  key[n] = 0;
+  // A serial field is far shorter than a key; every record read has one.
+  const size_t len = strnlen(record.serial, sizeof record.serial - 1);
+  std::memcpy(key, record.serial, len);
+  key[len] = 0;
   serial_upper_case(key);
 }
 

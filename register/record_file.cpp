@@ -133,9 +133,19 @@ bool record_file_read(RecordFile* f, int64_t position, uint8_t* out,
     std::memcpy(out, f->window.data() + (position - f->window_pos), count);
     return true;
   }
-  // Going on from the window reads ahead further; a jump starts small again.
-  const bool onward = position >= f->window_pos && position <= window_end;
-  f->read_size = onward ? std::min(f->read_size * 2, READ_MOST) : READ_LEAST;
+  // Going on from the window, or from the read before, reads ahead, further
+  // each time. A jump reads just what is asked: records read in an index's
+  // order land anywhere in the file, and the bytes around them are seldom
+  // wanted next. The window stays for a run that may go on from it.
+  const bool from_window = position >= f->window_pos && position <= window_end;
+  const bool from_last = position == f->last_end;
+  f->last_end = end;
+  if (!from_window && !from_last) {
+    size_t got = 0;
+    return read_at(f->fd, position, out, count, &got) && got == count;
+  }
+  f->read_size =
+      from_window ? std::min(f->read_size * 2, READ_MOST) : READ_LEAST;
   const int64_t start = position & ~int64_t(READ_LEAST - 1);
   size_t want = std::max(f->read_size, size_t(end - start));
   want = size_t(std::min<int64_t>(int64_t(want), f->length - start));

@@ -1,7 +1,8 @@
 // A file of records read at any position and appended at its end, through a
-// buffer of its own: a read near the one before comes from memory, and
-// appends that may wait collect in memory until the file is read, flushed,
-// synced or closed. This module is the only writer of its files.
+// buffer of its own: reads that go on from one another read ahead and come
+// from memory, a read elsewhere reads just its bytes, and appends that may
+// wait collect in memory until the file is read, flushed, synced or closed.
+// This module is the only writer of its files.
 //
 // Every system call is checked: EINTR is retried, short transfers go on. A
 // false result means the operation did not happen; a failed append leaves
@@ -19,6 +20,7 @@ struct RecordFile {
   int64_t window_pos = 0;
   size_t window_len = 0;
   size_t read_size = 0;          // bytes the next read ahead asks for
+  int64_t last_end = -1;         // where the last read ended
   std::vector<uint8_t> pending;  // appended, not yet written, after length
   bool unsynced = false;         // written since the last sync
 };

@@ -3,9 +3,10 @@
 // has no edition of its own; every difference between the Series E and
 // Series EE reports is a value here.
 //
-// Line and totals formats are printf formats that always receive the same
-// arguments, in this order (a format without a percent column leaves the
-// last one unused):
+// Line and totals formats are written as printf formats, in the subset that
+// report_format fills in (%s, %d, %f with '-', width and precision), and
+// always receive the same arguments, in this order (a format without a
+// percent column leaves the last one unused):
 //   lines:  serial, face value, issue year, month name (texts), current
 //           value, interest earned, percent earned (doubles)
 //   totals: face total, value total, interest total, overall percent

@@ -8,6 +8,8 @@
 #include "dialog/shell_window.h"
 #include "platform/pc_runtime.h"
 #include "register/bond_file.h"
+#include "reports/report_format.h"
+#include "reports/report_text_file.h"
 #include "valuation/redemption_month.h"
 #include "windows/window.h"
 
@@ -17,21 +19,49 @@ constexpr const char* month_names[12] = {"JAN", "FEB", "MAR", "APR",
                                          "MAY", "JUN", "JUL", "AUG",
                                          "SEP", "OCT", "NOV", "DEC"};
 
-// Wide enough for every format of the descriptions with a 12-character
-// serial and the largest totals a register can reach.
-constexpr size_t LINE_BYTES = 160;
+// The description's line formats taken apart, for the description last
+// used: a report formats every line with the same three.
+struct Layout {
+  const ReportDescription* description = nullptr;
+  const char* texts[3] = {};
+  ReportFormat screen, printer, file, count;
+};
+Layout layout;
 
-void format_line(const char* format, const BondRecord& b, const char* month,
-                 const BondFigures& f, char* out) {
-  std::snprintf(out, LINE_BYTES, format, b.serial, b.face_value, b.issue_year,
-                month, double(f.current_value), double(f.interest_earned),
-                double(f.percent_earned));
+const Layout& layout_of(const ReportDescription& d) {
+  Layout& l = layout;
+  if (l.description != &d || l.texts[0] != d.screen_line ||
+      l.texts[1] != d.printer_line || l.texts[2] != d.file_line) {
+    l.description = &d;
+    l.texts[0] = d.screen_line;
+    l.texts[1] = d.printer_line;
+    l.texts[2] = d.file_line;
+    report_format_parse(d.screen_line, &l.screen);
+    report_format_parse(d.printer_line, &l.printer);
+    report_format_parse(d.file_line, &l.file);
+    report_format_parse("%4d", &l.count);
+  }
+  return l;
+}
+
+size_t format_line(const ReportFormat& format, const BondRecord& b,
+                   const char* month, const BondFigures& f, char* out) {
+  const ReportArg args[7] = {
+      {b.serial, 0.0},
+      {b.face_value, 0.0},
+      {b.issue_year, 0.0},
+      {month, 0.0},
+      {nullptr, double(f.current_value)},
+      {nullptr, double(f.interest_earned)},
+      {nullptr, double(f.percent_earned)},
+  };
+  return report_format_fill(format, args, 7, out, REPORT_TEXT_BYTES);
 }
 
 }  // namespace
 
 void report_header(const ReportDescription& d, char key) {
-  char period[LINE_BYTES];
+  char period[REPORT_TEXT_BYTES];
   std::snprintf(period, sizeof period, d.printer_period,
                 redemption_period(key));
   pc_printer_puts(d.printer_title);
@@ -47,40 +77,63 @@ const char* report_month_name(const char* month) {
   return "";
 }
 
-void report_bond_line(const ReportDescription& d, const IndexEntry& entry,
-                      char key, char mode, int16_t line, ReportTotals* totals,
-                      bool from_sort_file, std::FILE* text_file) {
+int report_read_bond(const IndexEntry& entry, bool from_sort_file) {
   const int read = from_sort_file ? sort_file_read_entry(entry, nullptr)
                                   : read_bond_entry(entry);
-  if (read != 1) {
-    pc_stdout_write("Seek error - data file");
-    return;
-  }
+  if (read == 1) return 1;
+  pc_stdout_write("Seek error - data file");
+  return 0;
+}
+
+int report_bond_line(const ReportDescription& d, const IndexEntry& entry,
+                     char key, char mode, int16_t line, PrintedTotals* totals,
+                     bool from_sort_file, bool to_text_file) {
+  if (report_read_bond(entry, from_sort_file) != 1) return 0;
   const BondRecord& bond = current_bond();
-  const BondFigures figures = value_bond(*d.valuation, bond, key, totals);
+  // The valuation keeps single-precision totals of its own; the report's
+  // are those of the printed lines.
+  ReportTotals own{};
+  const BondFigures figures = value_bond(*d.valuation, bond, key, &own);
+  printed_totals_add(totals, bond, figures);
+  const Layout& l = layout_of(d);
   const char* month = report_month_name(bond.issue_month);
-  char text[LINE_BYTES];
+  char text[REPORT_TEXT_BYTES];
   switch (mode) {
     case REPORT_SCREEN: {
-      char count[16];
-      std::snprintf(count, sizeof count, "%4d", totals->bond_count);
-      scr_print_at(line + 6, 1, SHELL_BASE_ATTR, count);
-      format_line(d.screen_line, bond, month, figures, text);
-      win_print_at(line + 2, 2, text);
-      scr_print_at(line + 6, d.counter_col, SHELL_BASE_ATTR, count);
+      char count[32];
+      const ReportArg n{nullptr, double(totals->bond_count)};
+      report_format_fill(l.count, &n, 1, count, sizeof count);
+      scr_print_at(line + REPORT_LINE_SCREEN_ROW, REPORT_LEFT_COUNTER_COL,
+                   SHELL_BASE_ATTR, count);
+      format_line(l.screen, bond, month, figures, text);
+      win_print_at(line + REPORT_LINE_WINDOW_ROW, REPORT_LINE_WINDOW_COL, text);
+      scr_print_at(line + REPORT_LINE_SCREEN_ROW, d.counter_col,
+                   SHELL_BASE_ATTR, count);
       break;
     }
-    case REPORT_PRINTER:
-      format_line(d.printer_line, bond, month, figures, text);
-      pc_printer_puts(text);
+    case REPORT_PRINTER: {
+      const size_t len = format_line(l.printer, bond, month, figures, text);
+      pc_printer_write(text, len);
       break;
-    case REPORT_FILE:
-      if (text_file == nullptr) break;
-      format_line(d.file_line, bond, month, figures, text);
-      std::fputs(text, text_file);
+    }
+    case REPORT_FILE: {
+      if (!to_text_file) break;
+      const size_t len = format_line(l.file, bond, month, figures, text);
+      report_text_file_write(text, len);
       break;
+    }
     default: break;
   }
+  return 1;
+}
+
+size_t report_totals_text(const ReportDescription& d, const char* format,
+                          const PrintedTotals& totals, char* out, size_t cap) {
+  ReportFormat f;
+  report_format_parse(format, &f);
+  ReportArg args[4];
+  printed_totals_args(*d.valuation, totals, args);
+  return report_format_fill(f, args, 4, out, cap, REPORT_FORMAT_TOUCHING);
 }
 
 void printer_newlines(int count) {
@@ -105,7 +158,10 @@ char report_select_output(uint16_t width, const char* question) {
 
 void report_open_screen_window(const ReportDescription& d, uint16_t height) {
   win_set_options(WIN_NO_CURSOR);
-  shell_window_open(4, 6, height, d.report_window_width, 1, nullptr);
-  scr_print_at(2, 10, SHELL_BASE_ATTR, d.screen_headings[0]);
-  scr_print_at(3, 10, SHELL_BASE_ATTR, d.screen_headings[1]);
+  shell_window_open(REPORT_WINDOW_ROW, REPORT_WINDOW_COL, height,
+                    d.report_window_width, 1, nullptr);
+  scr_print_at(REPORT_HEADINGS_ROW, REPORT_HEADINGS_COL, SHELL_BASE_ATTR,
+               d.screen_headings[0]);
+  scr_print_at(REPORT_HEADINGS_ROW + 1, REPORT_HEADINGS_COL, SHELL_BASE_ATTR,
+               d.screen_headings[1]);
 }

@@ -8,13 +8,28 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 
 #include "index/index.h"
+#include "reports/printed_totals.h"
 #include "reports/report_description.h"
-#include "valuation/bond_valuation.h"
 
 enum : char { REPORT_SCREEN = 'S', REPORT_PRINTER = 'P', REPORT_FILE = 'A' };
+
+// The report window on the screen: its frame's corner, the column headings
+// above it (two rows from REPORT_HEADINGS_ROW), and where a bond's screen
+// line `line` goes: window row line + REPORT_LINE_WINDOW_ROW, the counts
+// at screen row line + REPORT_LINE_SCREEN_ROW in the left column and the
+// edition's counter column.
+enum : int {
+  REPORT_WINDOW_ROW = 4,
+  REPORT_WINDOW_COL = 6,
+  REPORT_HEADINGS_ROW = 2,
+  REPORT_HEADINGS_COL = 10,
+  REPORT_LINE_WINDOW_ROW = 2,
+  REPORT_LINE_WINDOW_COL = 2,
+  REPORT_LINE_SCREEN_ROW = 6,
+  REPORT_LEFT_COUNTER_COL = 1,
+};
 
 // The title block for the redemption month key, 10 printer lines.
 void report_header(const ReportDescription& d, char key);
@@ -22,14 +37,24 @@ void report_header(const ReportDescription& d, char key);
 // "JAN" .. "DEC" for the month texts "1" .. "12"; "" for other texts.
 const char* report_month_name(const char* month);
 
-// One bond at entry.record_pos. Screen: window row line + 2, the count at
-// screen row line + 6 on both sides of the report window. A record that
-// cannot be read whole is left out ("Seek error - data file" on standard
-// output): no line, nothing counted. text_file may be null (nothing
-// written for 'A' then).
-void report_bond_line(const ReportDescription& d, const IndexEntry& entry,
-                      char key, char mode, int16_t line, ReportTotals* totals,
-                      bool from_sort_file, std::FILE* text_file);
+// Reads the bond entry names into current_bond, from the sort data file or
+// the bond data file. 1 when it is there; 0 when not, and then "Seek error -
+// data file" is on standard output.
+int report_read_bond(const IndexEntry& entry, bool from_sort_file);
+
+// One bond at entry.record_pos, read, valued and added to totals. Screen:
+// window row line + 2, the count at screen row line + 6 on both sides of the
+// report window. A record that is not the entry's bond is left out
+// (report_read_bond): no line, nothing counted, result 0; else 1. For 'A'
+// the line goes to the report text file when to_text_file is set.
+int report_bond_line(const ReportDescription& d, const IndexEntry& entry,
+                     char key, char mode, int16_t line, PrintedTotals* totals,
+                     bool from_sort_file, bool to_text_file);
+
+// The totals format filled in with totals; a total that fills its field is
+// followed by a blank where the next one would touch it.
+size_t report_totals_text(const ReportDescription& d, const char* format,
+                          const PrintedTotals& totals, char* out, size_t cap);
 
 // count newlines to the printer, to fill a page.
 void printer_newlines(int count);

@@ -17,6 +17,7 @@
 #include "platform/script_host.h"
 #include "register/bond_file.h"
 #include "reports/all_bonds_report.h"
+#include "reports/report_format.h"
 #include "reports/single_bond_report.h"
 #include "reports/sort_pass.h"
 #include "testing/file_testing.h"
@@ -167,4 +168,43 @@ inline std::string series_e_file_header() {
          "Earned\n"
          "-----------   ------   -----   -----    --------  --------    "
          "-------\n";
+}
+
+// Every line and totals format of a description, filled in by the reports'
+// own formatter, reads as snprintf writes it, for totals that fit their
+// fields: an edition's layout never uses a conversion the formatter does
+// not know.
+inline void expect_formats_as_printf(const ReportDescription& d) {
+  const auto same = [](const char* format, const ReportArg* args, int count,
+                       const std::string& want) {
+    if (format == nullptr) return;
+    ReportFormat f;
+    report_format_parse(format, &f);
+    char got[REPORT_TEXT_BYTES];
+    report_format_fill(f, args, count, got, sizeof got);
+    EXPECT_EQ(got, want) << format;
+  };
+  const ReportArg line[7] = {
+      {"Q1234567E", 0},     {"10000", 0},       {"41", 0},
+      {"DEC", 0},           {nullptr, 36236.0}, {nullptr, 28736.0},
+      {nullptr, 383.146667}};
+  for (const char* format : {d.screen_line, d.printer_line, d.file_line}) {
+    char want[REPORT_TEXT_BYTES];
+    std::snprintf(want, sizeof want, format, "Q1234567E", "10000", "41", "DEC",
+                  36236.0, 28736.0, 383.146667);
+    same(format, line, 7, want);
+  }
+  const ReportArg totals[4] = {
+      {nullptr, 125.0}, {nullptr, 414.47}, {nullptr, 320.72}, {nullptr, 342.1}};
+  for (const char* format : {d.printer_totals, d.file_totals}) {
+    char want[REPORT_TEXT_BYTES];
+    std::snprintf(want, sizeof want, format, 125.0, 414.47, 320.72, 342.1);
+    same(format, totals, 4, want);
+  }
+  for (const char* format : {d.screen_money, d.screen_percent}) {
+    if (format == nullptr) continue;
+    char want[REPORT_TEXT_BYTES];
+    std::snprintf(want, sizeof want, format, 414.47);
+    same(format, &totals[1], 1, want);
+  }
 }

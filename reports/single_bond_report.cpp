@@ -26,7 +26,7 @@ void read_serial(IndexEntry* entry) {
 }  // namespace
 
 void report_single_bond(const ReportDescription& d) {
-  ReportTotals totals{};
+  PrintedTotals totals;
   const char key = select_redemption_month(d);
   if (!redemption_month_valid(key)) return;
   win_set_options(WIN_NO_CURSOR);
@@ -36,15 +36,21 @@ void report_single_bond(const ReportDescription& d) {
 
   const char mode =
       report_select_output(44, "Output to screen or printer? (S,P) ");
-  if (mode == REPORT_PRINTER) report_header(d, key);
   if (mode == REPORT_SCREEN) report_open_screen_window(d, 7);
 
-  if (index_find(&entry, &bond_index()) == 1)
-    report_bond_line(d, entry, key, mode, 0, &totals, false, nullptr);
-  else
+  if (index_find(&entry, &bond_index()) != 1) {
     scr_print_at(8, 19, 0x9A, "This Serial Number not in index file!");
+    // On the printer's way the notice is all there is: the user must see
+    // it, and a page without its bond would put every later page a line off.
+    if (mode == REPORT_PRINTER) press_any_key();
+  } else if (mode != REPORT_PRINTER) {
+    report_bond_line(d, entry, key, mode, 0, &totals, false, false);
+  } else if (report_read_bond(entry, false) == 1) {
+    report_header(d, key);
+    report_bond_line(d, entry, key, mode, 0, &totals, false, false);
+    printer_newlines(PAGE_TAIL_NEWLINES);
+  }
 
-  if (mode == REPORT_PRINTER) printer_newlines(PAGE_TAIL_NEWLINES);
   if (mode == REPORT_SCREEN) {
     press_any_key();
     win_close();

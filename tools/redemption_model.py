@@ -1,21 +1,28 @@
 #!/usr/bin/env python3
-"""Accrual model behind the compiled-in redemption tables of May to October 1991.
+"""The redemption tables of May to October 1991, rebuilt from the Treasury's
+value files.
 
-Writes editions/series_e/data/series_e.tsv and editions/series_ee/data/series_ee.tsv. The
-reference figures are held exactly, and so are the Treasury's published values
-of Series E bonds already at final maturity; every other figure comes from
-simulating each issue month's bond by the Treasury's accrual rules, with the
-unknowns (rates before 1981, 5-year Treasury yields) estimated by parameters
-shared by a rate period or an issue class, fitted on that evidence.
-How it works and what it cannot know: editions/series_e/data/README.md.
+Writes editions/series_e/data/series_e.tsv and editions/series_ee/data/
+series_ee.tsv. A bond already final holds its published value; any other
+cell is the published value of the nearest later month in which the bond
+steps, carried back step by step by the accrual rules; what no published
+value reaches is modelled, and says why. The value files are read from
+../shared/treasury-value-files beside the clone (--shared DIR names another
+folder holding them). How it works and what it found:
+editions/series_e/data/README.md.
 
-  redemption_model.py                   rewrite both data files
-  redemption_model.py --check           exit 1 if the data files differ from the model
-  redemption_model.py --report          print the fit, the error figures and the fact checks
-  redemption_model.py --fit             fit the shared parameters afresh and print them
-  redemption_model.py --check-published FILE
-                                        hold the data files against the published
-                                        values (exit 77 when FILE is absent)
+  redemption_model.py                  rewrite both data files
+  redemption_model.py --check          exit 1 if the data files differ from
+                                       the model (77 without the value files)
+  redemption_model.py --report         counts, reference figures, the rules
+                                       checked on the files, leave-one-out
+  redemption_model.py predict FIRST LAST [--leave-out sbYYYYMM.asc]
+                                       the model's values of both series for
+                                       the redemption months FIRST to LAST
+                                       (YYYY-MM), in the value-file layout
+  redemption_model.py --check-published
+                                       hold the data files against every
+                                       published final value (77 when absent)
 """
 
 import math
@@ -26,6 +33,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 E_FILE = os.path.join(ROOT, "editions", "series_e", "data", "series_e.tsv")
 EE_FILE = os.path.join(ROOT, "editions", "series_ee", "data", "series_ee.tsv")
+E_README = os.path.join(ROOT, "editions", "series_e", "data", "README.md")
+VALUE_FILES = os.path.join(ROOT, "..", "shared", "treasury-value-files")
 
 
 def mi(year, month):
@@ -37,271 +46,85 @@ def ym(index):
     return index // 12, index % 12 + 1
 
 
+MONTH_NAMES = "Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec".split()
+
+
 def name(index):
     y, m = ym(index)
-    return "%s %d" % ("Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec".split()[m - 1], y)
+    return "%s %d" % (MONTH_NAMES[m - 1], y)
 
 
-REDEMPTION = [mi(1991, 5) + k for k in range(6)]   # tables '1'..'6'
-R_FIRST, R_LAST = REDEMPTION[0], REDEMPTION[-1]
+def parse_month(text):
+    y, m = text.split("-")
+    if len(y) != 4 or not 1 <= int(m) <= 12:
+        raise ValueError(text)
+    return mi(int(y), int(m))
 
 
-def cents(x):
-    return math.floor(x * 100.0 + 0.5 + 1e-9) / 100.0
-
-
-# ---------------------------------------------------------------------------
-# The Treasury's published redemption values for June 2016, Series E, per $25
-# face, issue months May 1941 to June 1980 (1947 to 1951 are not published).
-# Every one of these bonds had stopped at final maturity by then, so each is
-# the value its bond stopped at. Issue year -> values from January (from May
-# in 1941).
-PUBLISHED_E_TEXT = {
-    1941: "90.59 91.96 91.96 91.96 91.96 91.96 92.86 94.35",
-    1942: "94.35 94.35 94.35 94.35 96.00 97.45 97.45 97.45 97.45 97.45 98.40 99.95",
-    1943: "99.95 99.95 99.95 99.95 100.91 102.48 102.48 102.48 102.48 102.48 103.48 105.09",
-    1944: "105.09 105.09 105.09 105.09 106.11 107.70 107.70 107.70 107.70 107.70 108.75 110.47",
-    1945: "110.47 110.47 110.47 110.47 111.54 113.33 113.33 113.33 113.33 113.33 114.43 117.28",
-    1946: "117.28 117.28 117.28 117.28 118.41 120.25 120.25 120.25 120.25 120.25 121.42 123.38",
-    1952: "170.66 170.66 170.66 170.66 173.38 173.78 173.78 173.78 175.46 177.69 177.66 178.14",
-    1953: "178.14 178.14 163.38 165.41 165.41 165.81 165.81 165.81 166.33 168.43 168.44 168.86",
-    1954: "168.86 168.86 170.51 172.69 172.69 173.12 173.12 173.12 174.81 177.16 177.17 177.53",
-    1955: "177.53 177.53 179.26 181.57 181.57 182.05 182.05 182.05 183.82 186.29 186.29 186.79",
-    1956: "186.79 186.79 188.59 193.83 193.83 194.29 194.29 194.29 196.19 198.48 198.47 199.56",
-    1957: "199.56 199.90 199.90 199.90 199.90 202.72 205.08 205.07 205.07 205.07 205.07 180.97",
-    1958: "183.12 183.12 183.12 183.12 183.12 184.53 186.72 186.71 186.71 186.71 186.71 189.34",
-    1959: "191.53 191.53 191.53 191.53 191.53 187.88 187.88 186.01 188.10 188.10 188.10 188.50",
-    1960: "188.50 190.17 192.36 192.36 192.36 192.69 192.69 194.52 196.78 196.79 196.79 197.18",
-    1961: "197.18 199.07 201.37 201.36 201.36 201.95 201.95 203.88 206.17 206.15 206.15 206.75",
-    1962: "206.75 208.75 210.27 210.24 210.24 210.79 210.79 212.81 214.32 214.33 214.33 215.22",
-    1963: "215.22 217.31 218.32 218.29 218.29 219.95 219.95 222.11 223.17 223.17 223.17 224.55",
-    1964: "224.55 226.71 227.79 227.77 227.77 229.29 229.29 231.52 232.61 232.61 232.61 234.11",
-    1965: "234.11 214.74 215.79 215.77 215.77 185.97 185.97 183.08 184.03 184.03 184.03 128.12",
-    1966: "128.13 128.13 121.94 121.94 122.02 123.28 123.27 123.27 123.27 123.27 124.46 125.85",
-    1967: "125.86 125.86 125.86 125.86 127.06 128.46 128.45 128.45 128.45 128.45 129.70 131.28",
-    1968: "131.28 131.28 131.28 131.28 132.57 134.16 134.14 134.14 134.14 134.14 135.44 137.28",
-    1969: "137.27 137.27 137.27 137.27 138.60 133.42 134.71 135.01 135.02 135.02 135.02 135.72",
-    1970: "137.00 137.34 137.36 137.36 137.36 138.00 139.36 139.69 139.69 139.69 139.69 140.01",
-    1971: "126.30 126.60 126.60 126.60 126.60 126.95 126.06 126.36 126.36 126.36 126.36 126.66",
-    1972: "125.88 126.17 126.19 126.19 126.19 126.54 127.77 128.05 128.05 128.05 128.05 128.33",
-    1973: "129.56 129.89 129.89 129.89 129.89 130.20 131.46 131.74 131.76 131.76 131.76 128.48",
-    1974: "128.48 128.48 128.48 128.48 129.71 130.02 130.02 130.02 130.02 130.02 131.26 131.59",
-    1975: "131.57 131.57 131.57 131.57 132.83 133.15 133.15 133.15 133.15 133.15 134.46 134.75",
-    1976: "134.76 134.76 134.76 134.76 136.04 136.34 136.32 136.32 136.32 136.32 137.65 138.04",
-    1977: "138.04 138.04 138.04 138.04 139.40 139.70 139.67 139.67 139.67 139.67 128.09 128.45",
-    1978: "128.45 128.45 108.54 108.54 106.67 106.94 106.97 106.97 106.97 106.97 107.98 108.27",
-    1979: "108.28 108.28 108.28 108.28 109.33 109.59 109.59 109.59 109.59 109.59 110.62 110.62",
-    1980: "110.62 110.62 110.62 110.62 111.75 111.75",
-}
-PUBLISHED_E = {}
-for _y, _text in PUBLISHED_E_TEXT.items():
-    for _k, _v in enumerate(_text.split()):
-        PUBLISHED_E[mi(_y, (5 if _y == 1941 else 1) + _k)] = float(_v)
-# A figure quoted for October 1948 from the same published values (that year
-# is missing above): evidence of the fit, never forced into the table.
-QUOTED_OCT_1948 = 133.23
+REDEMPTION = [mi(1991, 5) + k for k in range(6)]  # tables '1'..'6'
 
 
 # ---------------------------------------------------------------------------
-# Estimated market yields. Six-monthly averages of the 5-year Treasury market
-# yield, in percent, for the periods May-Oct 1982, Nov 1982-Apr 1983, ...,
-# Nov 1992-Apr 1993 (period 0 begins May 1982). Our own estimates of the
-# monthly constant-maturity yields; the Treasury's exact averages are not
-# available. The three after October 1991 serve only to carry a path on to a
-# final maturity up to February 1993.
-FIVE_YEAR_AVG = [13.05, 10.17, 11.03, 11.71, 12.87, 11.17, 9.83, 8.26, 7.13,
-                 6.87, 8.44, 8.12, 8.65, 9.19, 8.21, 8.25, 8.46, 7.73, 7.50,
-                 6.55, 6.00, 5.65]
-PERIOD0 = mi(1982, 5)
-# The rules are known up to entries into a maturity period in February 1993;
-# a path is carried on only to a final maturity up to then.
-KNOWN_UNTIL = mi(1993, 2)
+# The value files: one line per series, redemption month and issue year;
+# twelve six-digit slots of cents per $25 face, "NO PAY" or blanks.
+
+NO_PAY = -1
 
 
-def period_of(month):
-    return (month - PERIOD0) // 6
+def read_value_file(path):
+    """[(series, redemption month, issue month, cents or NO_PAY)]."""
+    out = []
+    with open(path, "rb") as f:
+        data = f.read().decode("ascii")
+    for line in data.split("\r\n"):
+        if not line or line[0] not in "EN":
+            continue
+        redemption = mi(int(line[1:5]), int(line[5:7]))
+        year = int(line[7:11])
+        body = line[11:]
+        for k in range(12):
+            slot = body[6 * k:6 * k + 6]
+            if not slot.strip():
+                continue
+            out.append((line[0], redemption, mi(year, k + 1),
+                        NO_PAY if slot == "NO PAY" else int(slot)))
+    return out
 
 
-def market_rate(period):
-    """85% of the period's average, as a fraction per annum."""
-    return 0.85 * FIVE_YEAR_AVG[period] / 100.0
+class Published:
+    """What a set of value files shows: {(series, issue): {month: cents}}."""
 
+    def __init__(self, directory, leave_out=None):
+        self.directory = directory
+        self.values = {}
+        self.files = {}
+        for file_name in sorted(os.listdir(directory)):
+            if not (file_name.startswith("sb") and file_name.endswith(".asc")):
+                continue
+            records = read_value_file(os.path.join(directory, file_name))
+            self.files[file_name] = sorted({r for _, r, _, _ in records})
+            if file_name == leave_out:
+                continue
+            for series, redemption, issue, cents in records:
+                self.values.setdefault((series, issue), {})[redemption] = cents
+        if leave_out is not None and leave_out not in self.files:
+            raise SystemExit("no value file %s in %s" % (leave_out, directory))
 
-def round_rate(rate, step_percent):
-    step = step_percent / 100.0
-    return math.floor(rate / step + 0.5 + 1e-9) * step
-
-
-RULES_START = mi(1981, 5)       # first accrual on or after: 8.5% minimum
-MARKET_START = mi(1982, 11)     # first accrual on or after: market-based yield
-BONUS_HELD_FROM = mi(1980, 1)   # eleven-year bonus: held from first accrual on or after
-BONUS_CREDITED = mi(1991, 1)    # ... and credited on the first accrual on or after
-
-
-def minimum_for_period(entered):
-    """Guaranteed minimum of a maturity period by its entry month; periods
-    running before November 1982 (entered earlier) have 8.5%."""
-    if entered < mi(1982, 11):
-        return 0.085
-    if entered <= mi(1986, 10):
-        return 0.075
-    return 0.06
-
-
-class Bond:
-    """Parameters of one issue month for the path simulation."""
-
-    def __init__(self, issue, purchase, face, original_months, final_months,
-                 bonus, market_rounding):
-        self.issue = issue
-        self.purchase = purchase
-        self.face = face
-        self.original_months = original_months
-        self.final = issue + final_months
-        self.bonus = bonus
-        # market_rounding(accrual date) -> rounding step in percent
-        self.market_rounding = market_rounding
-
-
-def accrual_dates(bond):
-    """Half-year anniversaries of the issue month up to original maturity,
-    then half-years counted from original maturity, then final maturity
-    (a shorter last period steps there)."""
-    om = bond.issue + bond.original_months
-    dates = list(range(bond.issue + 6, om, 6)) + [om]
-    dates += list(range(om + 6, bond.final, 6))
-    return dates + [bond.final]
-
-
-def period_starts(bond):
-    """Original maturity period, then extended periods of ten years (the last
-    cut off at final maturity)."""
-    return [bond.issue] + list(range(bond.issue + bond.original_months, bond.final, 120))
-
-
-def history_rate(month, rates):
-    """Estimated rate of an extended maturity period for a half-year that
-    begins in the given month (before May 1981)."""
-    rate = rates[0][1]
-    for start, r in rates:
-        if month >= start:
-            rate = r
-    return rate / 100.0
-
-
-class Path(dict):
-    """Accrual date -> value; bonus_at is the date a bonus was credited."""
-    bonus_at = None
-
-
-def simulate(bond, params, with_market=True, horizon=None):
-    """Value of the bond on each of its accrual dates up to horizon (default
-    October 1991). Returns {accrual date: unrounded value}. Without the market
-    yield it is the guaranteed-minimum path alone.
-    params: "rates" [(from month, percent)] and "shift" (added to the rounded
-    market yield)."""
-    horizon = R_LAST if horizon is None else horizon
-    issue = bond.issue
-    om_end = issue + bond.original_months
-    all_dates = [issue] + accrual_dates(bond)
-
-    def first_on_or_after(month):
-        return next((t for t in all_dates if t >= month), None)
-
-    starts = period_starts(bond)
-    rules_from = first_on_or_after(RULES_START)
-    market_from = first_on_or_after(MARKET_START)
-    bonus_from = first_on_or_after(BONUS_HELD_FROM)
-    bonus_at = first_on_or_after(BONUS_CREDITED) if bond.bonus else None
-    om_rate = 2.0 * ((bond.face / bond.purchase) ** (6.0 / bond.original_months) - 1.0)
-
-    values = Path({issue: bond.purchase})
-    anchor = {issue: bond.purchase}   # accrual date -> value guarantees grow from
-    bonus_credited = None
-    prev_t = issue
-    for t in all_dates[1:]:
-        if t > horizon:
-            break
-        prev = values[prev_t]
-        if rules_from is None or prev_t < rules_from:
-            # History: each half-year earns the rate in force when it begins.
-            r = om_rate if prev_t < om_end else history_rate(prev_t, params["rates"])
-            v = prev * (1.0 + r / 2.0) ** ((t - prev_t) / 6.0)
-        else:
-            p = max(k for k, s in enumerate(starts) if s <= prev_t)
-            entered = starts[p]
-            if entered < mi(1982, 11):
-                base = max(entered, rules_from)
-                rate = 0.085 if p > 0 else max(0.085, om_rate)
-            else:
-                base = entered
-                rate = minimum_for_period(entered)
-            if bonus_credited is not None and bonus_credited > base:
-                base = bonus_credited   # the credited bonus is guaranteed too
-            v = anchor[base] * (1.0 + rate / 2.0) ** ((t - base) / 6.0)
-            if with_market and market_from is not None and t >= market_from + 60:
-                n = (t - market_from) / 6.0
-                last_period = period_of(t - 6)   # the last complete period
-                mean = sum(market_rate(k) for k in range(last_period + 1)) / (last_period + 1)
-                y = round_rate(mean, bond.market_rounding(t)) + params["shift"]
-                v = max(v, anchor[market_from] * (1.0 + y / 2.0) ** n)
-            v = max(v, prev)
-            if with_market and t == bonus_at:
-                # The guaranteed minimum of the eleven years raised by 0.5%;
-                # it shows only where it beats the value the bond has.
-                minimum = simulate(bond, params, with_market=False, horizon=t)
-                halves = (t - bonus_from) / 6.0
-                per_half = (minimum[t] / minimum[bonus_from]) ** (1.0 / halves)
-                raised = values[bonus_from] * (per_half + 0.0025) ** halves
-                if raised > v:
-                    v = raised
-                    bonus_credited = values.bonus_at = t
-        values[t] = v
-        if t <= rules_from or t == market_from or t in starts or t == bonus_credited:
-            anchor[t] = v
-        prev_t = t
-    return values
-
-
-def value_on(values, redemption):
-    """The bond's value in a redemption month: its last accrual date on or
-    before it (frozen after final maturity)."""
-    t = max(d for d in values if d <= redemption)
-    return t, values[t]
+    def at(self, series, issue, first, until):
+        """The value shown for a month from first up to (not including)
+        until, or None: a bond's value holds from one step to the next."""
+        shown = self.values.get((series, issue), {})
+        for month in range(first, until):
+            if month in shown:
+                return shown[month]
+        return None
 
 
 # ---------------------------------------------------------------------------
-# Series E
+# Series E: when a bond steps and which maturity period it is in.
 
-E_REFERENCE = {  # issue month -> (May 1991, Oct 1991), per $25 face
-    mi(1941, 1): (90.59, 90.59), mi(1941, 5): (90.59, 90.59),
-    mi(1941, 12): (94.35, 94.35), mi(1952, 1): (157.03, 163.70),
-    mi(1965, 6): (95.29, 98.40), mi(1980, 1): (45.49, 47.20),
-    mi(1980, 6): (42.01, 45.95), mi(1980, 12): (42.01, 45.95),
-}
-E_1970_MAY = [83.40, 78.68, 80.59, 80.59, 80.59, 80.97, 81.77, 76.77, 79.00, 79.00, 79.00, 79.18]
-for _m, _v in enumerate(E_1970_MAY, start=1):
-    E_REFERENCE.setdefault(mi(1970, _m), (_v, None))
 E_FIRST, E_LAST = mi(1941, 5), mi(1980, 6)
-E_MIN, E_MAX = 42.01, 166.61
-
-# Estimated rates of the extended maturity periods before May 1981, by the
-# month from which a half-year earns them; shared by every bond in extension
-# then. Changes take effect in June or December, or in May or November, as
-# the published values of 1941 to 1946 show: bonds of the months in between
-# stopped at one value. Fitted by --fit on the published values and the
-# reference figures (E_PARAMS), and once more without the published values of
-# the bonds already final in 1991 (E_PARAMS_LEAVE_OUT) to measure the model.
-E_RATE_MONTHS = [mi(1941, 5), mi(1952, 5), mi(1957, 6), mi(1959, 6), mi(1965, 12),
-                 mi(1969, 6), mi(1970, 6), mi(1973, 12), mi(1979, 6), mi(1980, 11)]
-E_START_RATES = [2.90, 3.00, 3.25, 3.75, 4.15, 5.00, 5.50, 6.00, 6.50, 7.00]
-FITTED_RATES = [2.9553, 2.9639, 2.9659, 2.9678, 3.5902, 4.4176, 5.4892, 6.9379, 7.1236, 7.6071]
-FITTED_SHIFT = 0.000469
-LEAVE_OUT_RATES = [2.9096, 2.9148, 2.9246, 3.0012, 3.5886, 4.5012, 5.5012, 6.9441, 7.1238, 7.3582]
-LEAVE_OUT_SHIFT = 0.00049
-E_PARAMS = {"rates": list(zip(E_RATE_MONTHS, FITTED_RATES)), "shift": FITTED_SHIFT}
-E_PARAMS_LEAVE_OUT = {"rates": list(zip(E_RATE_MONTHS, LEAVE_OUT_RATES)),
-                      "shift": LEAVE_OUT_SHIFT}
+E_HORIZON = mi(1995, 4)   # published steps the rules below are known for
 
 
 def e_original_months(issue):
@@ -310,277 +133,819 @@ def e_original_months(issue):
                          (mi(1980, 6), 60)]:
         if issue <= last:
             return months
-    raise AssertionError
+    raise ValueError(name(issue))
 
 
-def e_bond(issue):
-    final = 480 if issue <= mi(1965, 11) else 360
-    # 1/4% for the half-years that began before May 1989, 1/100% after.
-    rounding = lambda t: 0.25 if t - 6 < mi(1989, 5) else 0.01
-    return Bond(issue, 18.75, 25.0, e_original_months(issue), final,
-                issue >= mi(1951, 1), rounding)
+def e_final(issue):
+    return issue + (480 if issue <= mi(1965, 11) else 360)
 
 
-def e_horizon(bond):
-    """Paths run to October 1991, or on to final maturity where the rules
-    are known that far."""
-    return bond.final if bond.final <= KNOWN_UNTIL else R_LAST
+def e_accrual_dates(issue):
+    """Half-year anniversaries of the issue month up to original maturity,
+    then half-years counted from original maturity, then final maturity (a
+    shorter last period steps there)."""
+    om, final = issue + e_original_months(issue), e_final(issue)
+    return (list(range(issue + 6, om, 6)) + [om] + list(range(om + 6, final, 6))
+            + [final])
 
 
-def e_end_point(issue):
-    """The published value a bond arrives at when its path can be carried
-    on to final maturity after October 1991 under known rules, else None."""
-    b = e_bond(issue)
-    if R_LAST < b.final <= KNOWN_UNTIL and issue in PUBLISHED_E:
-        return PUBLISHED_E[issue]
-    return None
+def e_period_starts(issue):
+    """The extended maturity periods: ten years each from original maturity,
+    the last cut off at final maturity."""
+    return list(range(issue + e_original_months(issue), e_final(issue), 120))
 
 
-def e_evidence(with_published):
-    """(issue, month, figure, weight) the model is fitted to: the reference
-    figures, the published values of bonds final before May 1991, and the
-    published end points a path can be carried to."""
-    ev = []
-    for i, (may, octo) in sorted(E_REFERENCE.items()):
-        if E_FIRST <= i <= E_LAST:
-            ev.append((i, R_FIRST, may, 5.0))
-            if octo is not None:
-                ev.append((i, R_LAST, octo, 5.0))
-    ev.append((mi(1948, 10), mi(1988, 10), QUOTED_OCT_1948, 5.0))
-    for i, v in sorted(PUBLISHED_E.items()):
-        b = e_bond(i)
-        if (with_published and b.final < R_FIRST) or e_end_point(i) is not None:
-            ev.append((i, b.final, v, 1.0))
-    return ev
+def e_period_rate(entered, short=False):
+    """Guaranteed minimum (percent a year) of an extended maturity period by
+    the month it was entered; 8.5% holds for the periods running before
+    November 1982 from the first step on or after May 1981. A last period
+    shorter than six months entered in March or April 1993 still earns 6%
+    (the files show it for the bonds of July and August 1953)."""
+    if entered < mi(1982, 11):
+        return 8.5
+    if entered <= mi(1986, 10):
+        return 7.5
+    if entered <= (mi(1993, 4) if short else mi(1993, 2)):
+        return 6.0
+    return 4.0
 
 
-def e_loss(params, ev):
-    paths, total = {}, 0.0
-    for i, r, v, w in ev:
-        if i not in paths:
-            b = e_bond(i)
-            paths[i] = simulate(b, params, horizon=e_horizon(b))
-        total += w * math.log(value_on(paths[i], r)[1] / v) ** 2
-    return total
+def first_on_or_after(dates, month):
+    return next((d for d in dates if d >= month), None)
 
 
-def e_fit(with_published, start=None):
-    """Coordinate search over the shared parameters from the start rates.
-    The rates may not fall from one period to the next, nor below the 2.9%
-    of the first bonds' original term: the Treasury raised them, never cut
-    them, before 1993."""
-    rates, shift = start or (list(E_START_RATES), 0.0)
-
-    def params(rs, sh):
-        return {"rates": list(zip(E_RATE_MONTHS, rs)), "shift": sh}
-
-    ev = e_evidence(with_published)
-    best = e_loss(params(rates, shift), ev)
-    step = 0.5
-    for _ in range(10):
-        for k in range(len(rates) + 1):
-            for d in (step, -step, step / 4, -step / 4):
-                rs, sh = list(rates), shift
-                if k < len(rates):
-                    rs[k] = round(rs[k] + d, 4)
-                else:
-                    sh = round(sh + d / 100.0, 6)
-                if sh < 0 or any(b < a for a, b in zip([2.9] + rs, rs)):
-                    continue
-                loss = e_loss(params(rs, sh), ev)
-                if loss < best:
-                    best, rates, shift = loss, rs, sh
-        step /= 2
-    return rates, shift, best
+def e_market_base(issue):
+    """The first step on or after November 1982: the market-based value
+    compounds on the value there."""
+    return first_on_or_after([issue] + e_accrual_dates(issue), mi(1982, 11))
 
 
-# Classes of one original maturity and bonus rule, in issue order.
-E_CLASSES = [(120, False), (120, True), (116, True), (107, True), (93, True),
-             (84, True), (70, True), (60, True)]
+def e_bonus_date(issue):
+    """The step of 1991 that credits the eleven-year bonus, or None."""
+    if issue < mi(1951, 1):
+        return None
+    # A bond final in the first half of 1991 has it in its final value.
+    return first_on_or_after(e_accrual_dates(issue), mi(1991, 1))
 
 
-def e_class(issue):
-    return e_original_months(issue), issue >= mi(1951, 1)
+def e_market_period(issue, entered):
+    """Whether a period entered November 1986 or later keeps the market-based
+    value from November 1982 beside its 6% minimum: only where it was
+    entered no later than five years after that value's start."""
+    return (mi(1986, 11) <= entered <= mi(1993, 2)
+            and entered <= e_market_base(issue) + 60)
 
 
-def e_groups(published):
-    """Issue month -> first month of its run: consecutive issue months of one
-    original maturity and bonus rule whose published values never fall from
-    one month to the next (a fall marks a later bond that met a lower rate
-    after 1991). An issue month without a published value is a run by
-    itself."""
-    first, out = None, {}
-    for i in range(E_FIRST, E_LAST + 1):
-        prev = published.get(i - 1)
-        here = published.get(i)
-        if (first is None or here is None or prev is None or here < prev
-                or e_class(i) != e_class(i - 1)):
-            first = i
-        out[i] = first
-    return out
+def round_cents(x):
+    """Series E values are rounded to the nearest cent."""
+    return int(math.floor(x + 0.5 + 1e-9))
 
 
-def e_bonus_shown(path, t):
-    """Whether the model's path has a bonus credited by accrual date t."""
-    return path.bonus_at is not None and t >= path.bonus_at
+def ceil_cents(x):
+    """Series EE values are rounded up to the next cent."""
+    return int(math.ceil(x - 1e-9))
 
 
-def e_given_cells(i, dates):
-    """Tables whose figure the reference gives for issue month i (a figure
-    holds in every table up to the bond's next step): {table index: value}."""
-    if i not in E_REFERENCE:
-        return {}
-    may, octo = E_REFERENCE[i]
-    given = {}
-    for k in range(6):
-        if dates[k] == dates[0]:
-            given[k] = may
-        if octo is not None and dates[k] == dates[5]:
-            given[k] = octo
-    return given
-
-
-def build_series_e(params, with_published=True):
-    """Rows {issue: [six values]} for May 1941 to June 1980, and what the
-    report prints about them."""
-    issues = list(range(E_FIRST, E_LAST + 1))
-    bonds = {i: e_bond(i) for i in issues}
-    # Without them, nothing may see the published values of the bonds final
-    # before May 1991.
-    published = {i: v for i, v in PUBLISHED_E.items()
-                 if with_published or bonds.get(i) is None or bonds[i].final >= R_FIRST}
-    paths = {i: simulate(bonds[i], params, horizon=e_horizon(bonds[i])) for i in issues}
-    steps = {i: [value_on(paths[i], r) for r in REDEMPTION] for i in issues}
-    dates = {i: [t for t, _ in steps[i]] for i in issues}
-
-    # Level of each class: the mean misfit of the model on the class's
-    # evidence; a class without evidence takes the mean of its neighbours'.
-    logs = {c: [] for c in E_CLASSES}
-    for i, r, v, _ in e_evidence(with_published):
-        logs[e_class(i)].append(math.log(v / value_on(paths[i], r)[1]))
-    level = {c: sum(x) / len(x) for c, x in logs.items() if x}
-    for n, c in enumerate(E_CLASSES):
-        if c not in level:
-            near = [level[E_CLASSES[m]] for m in (n - 1, n + 1)
-                    if 0 <= m < len(E_CLASSES) and E_CLASSES[m] in level]
-            level[c] = sum(near) / len(near)
-
-    # Bonds of one run accrued alike by age: at the same age and bonus state
-    # their values stand in the ratio of the values they stopped at (the
-    # reference rows of 1970 and 1980 do, to the cent). Where a run holds a
-    # reference row, its members take the reference figure of their age so
-    # scaled, and otherwise follow the model from the run's reference figures.
-    group = e_groups(published)
-    ties, tie_level = {}, {}
-    for j in issues:
-        for k, v in e_given_cells(j, dates[j]).items():
-            t = dates[j][k]
-            key = (t - j, e_bonus_shown(paths[j], t))
-            ties.setdefault(group[j], {}).setdefault(key, []).append((j, v))
-            tie_level.setdefault(group[j], []).append(math.log(v / steps[j][k][1]))
-
-    def tied_value(i, key):
-        j, v = min(ties[group[i]][key], key=lambda jv: abs(jv[0] - i))
-        return v if i == j else v * published[i] / published[j]
-
-    rows, source = {}, {}
-    for i in issues:
-        b = bonds[i]
-        c = math.exp(level[e_class(i)])
-        vals = [c * v for _, v in steps[i]]
-        how = ["model"] * 6
-        end = e_end_point(i)
-        if end is not None:
-            # Carried back from the published end point along the model's
-            # own last steps.
-            vals = [end * v / paths[i][b.final] for _, v in steps[i]]
-            how = ["end point"] * 6
-        g = group[i]
-        if g in ties:
-            keys = [(t - i, e_bonus_shown(paths[i], t)) for t in dates[i]]
-            tied = [k for k in range(6) if keys[k] in ties[g]]
-            c = math.exp(sum(tie_level[g]) / len(tie_level[g]))
-            for k in range(6):
-                if k in tied:
-                    vals[k], how[k] = tied_value(i, keys[k]), "tied"
-                elif tied:
-                    # On from the row's nearest tied figure by the model's steps.
-                    k0 = min(tied, key=lambda x: abs(x - k))
-                    vals[k] = tied_value(i, keys[k0]) * steps[i][k][1] / steps[i][k0][1]
-                    how[k] = "run level"
-                else:
-                    vals[k], how[k] = c * steps[i][k][1], "run level"
-        if i in published:
-            for k, r in enumerate(REDEMPTION):
-                if b.final <= r:
-                    vals[k] = published[i]
-                    how[k] = "published"
-        for k, v in e_given_cells(i, dates[i]).items():
-            vals[k] = v
-            how[k] = "reference"
-        rows[i] = vals
-        source[i] = how
-
-    # The largest value of the tables is a reference figure without a row.
-    # The class that holds the model's largest value takes the level that
-    # makes it that figure, in every cell the model alone gives.
-    pinned = {}
-    for _ in range(20):
-        top = max(issues, key=lambda i: max(cents(v) for v in rows[i]))
-        high = max(cents(v) for v in rows[top])
-        if abs(high - E_MAX) < 0.001:
-            break
-        if source[top][rows[top].index(max(rows[top]))] != "model":
-            raise SystemExit("largest value falls on a figure not modelled: %s" % name(top))
-        scale = E_MAX / max(rows[top])
-        for i in issues:
-            if e_class(i) == e_class(top):
-                for k in range(6):
-                    if source[i][k] == "model":
-                        rows[i][k] *= scale
-                        source[i][k] = "largest"
-        pinned[e_class(top)] = pinned.get(e_class(top), 1.0) * scale
-    else:
-        raise SystemExit("could not pin the largest value")
-    rows = {i: [cents(v) for v in vals] for i, vals in rows.items()}
-    return rows, {"paths": paths, "dates": dates, "level": level, "source": source,
-                  "bonds": bonds, "pinned": pinned}
-
-
-def series_e_table(rows):
-    """All 480 issue months: January to April 1941 repeat May 1941, July to
-    December 1980 repeat June 1980."""
-    return {mi(y, m): rows[min(max(mi(y, m), E_FIRST), E_LAST)]
-            for y in range(1941, 1981) for m in range(1, 13)}
-
-
-def e_provenance(info):
-    """Issue month -> the source of each of its six figures: reference,
-    published or derived."""
-    out = {}
-    for i in range(mi(1941, 1), mi(1981, 1)):
-        src = info["source"][min(max(i, E_FIRST), E_LAST)]
-        kinds = [s if s in ("reference", "published") else "derived" for s in src]
-        if mi(1941, 1) <= i < E_FIRST or i > E_LAST:
-            kinds = ["reference"] * 6   # repeats of reference rows
-        out[i] = kinds
-    return out
-
-
-def e_leave_out_error():
-    """The model fitted without the published values of the bonds final
-    before May 1991, against those cells (the reference cells among them
-    excepted): (mean, max) of the error in percent, and the cell count."""
-    rows, info = build_series_e(E_PARAMS_LEAVE_OUT, with_published=False)
-    errors = []
-    for i, v in PUBLISHED_E.items():
-        for k, r in enumerate(REDEMPTION):
-            if info["bonds"][i].final <= r and info["source"][i][k] != "reference":
-                errors.append(abs(rows[i][k] / v - 1.0) * 100.0)
-    return sum(errors) / len(errors), max(errors), len(errors)
 # ---------------------------------------------------------------------------
-# Series EE
+# Series EE: when a bond steps.
 
+EE_FIRST, EE_LAST = mi(1980, 1), mi(1991, 12)   # the tables' rows
+EE_MODEL_LAST = mi(1993, 2)   # the issues whose rules are known
+
+
+def ee_monthly_until(issue):
+    """Age in months up to which the value steps every month."""
+    return 18 if mi(1980, 11) <= issue <= mi(1986, 10) else 30
+
+
+def ee_original_months(issue):
+    for last, months in [(mi(1980, 10), 132), (mi(1981, 4), 108), (mi(1982, 10), 96),
+                         (mi(1986, 10), 120), (EE_MODEL_LAST, 144)]:
+        if issue <= last:
+            return months
+    raise ValueError(name(issue))
+
+
+def ee_accrual_ages(issue):
+    """Ages in months at which the value steps once the bond can be cashed:
+    every month from six months to the monthly limit, then every six."""
+    limit = ee_monthly_until(issue)
+    return list(range(6, limit + 1)) + list(range(limit + 6, 361, 6))
+
+
+def ee_guarantee(issue):
+    """Yield guaranteed from issue from five years on, percent a year."""
+    return 7.5 if issue < mi(1986, 11) else 6.0
+
+
+def ee_market_grid(issue):
+    """The market yield of a bond is rounded to a quarter point for issues
+    before May 1989, to a hundredth from then on."""
+    return 0.25 if issue < mi(1989, 5) else 0.01
+
+
+# ---------------------------------------------------------------------------
+# Market averages. A[k] is the six-monthly average announced in November
+# 1982 (k = 0) and every May and November since: 85% of the average 5-year
+# Treasury yield of the six months before. A half-year of a bond earns the
+# average announced last on or before the half-year began, so a bond's
+# market yield after n half-years from its start s is the mean of
+# A[s]..A[s+n-1], rounded to its grid. The value files fix those means only
+# to within the grid, so the averages are known as intervals of the sums
+# P[e] - P[s] (P[k] = A[0] + ... + A[k-1]).
+
+MARKET0 = mi(1982, 11)
+MARKET_OBS_LAST = mi(1999, 12)   # published steps read for the averages
+# ... after original maturity, by the average a bond starts with: as long as
+# every issue month of that start shows one value at one age.
+MARKET_AFTER_OM_LAST = {0: mi(1996, 4), 1: mi(1999, 12), 2: mi(1999, 12)}
+
+
+STENCIL = (-1.0, 1.0)   # the change between neighbouring averages
+MARKET_SPAN = 40   # averages modelled at least: to November 2002
+
+
+def market_start(month):
+    return (month - MARKET0) // 6
+
+
+def grid_round(x, grid):
+    return math.floor(x / grid + 0.5 + 1e-9) * grid
+
+
+def grid_values(value, n, grid, rounding):
+    """The grid yields (percent) whose value after n half-years from $12.50
+    rounds to value (cents)."""
+    lo = 200.0 * (((value - 1.0) / 1250.0) ** (1.0 / n) - 1.0) - grid
+    hi = 200.0 * ((value / 1250.0) ** (1.0 / n) - 1.0) + grid
+    out = []
+    k = int(math.floor(lo / grid))
+    while k * grid <= hi:
+        y = round(k * grid, 4)
+        if y > 0 and rounding(1250.0 * (1.0 + y / 200.0) ** n) == value:
+            out.append(y)
+        k += 1
+    return out
+
+
+class Market:
+    """The market averages as far as the published values fix them, and one
+    estimate for the sums they leave open."""
+
+    def __init__(self, published, windows=None):
+        """From the Series EE values a set of files shows, or (for tests) from
+        windows {(s, e): (low, high)} given outright."""
+        self.windows = {}
+        self.misfits = []
+        if windows is not None:
+            for (s, e), (lo, hi) in windows.items():
+                self._add(s, e, lo, hi)
+        else:
+            for issue in range(MARKET0, EE_MODEL_LAST + 1):
+                self._read_bond(published, issue)
+        self.size = max([e for _, e in self.windows] + [MARKET_SPAN]) + 1
+        for k in range(self.size - 1):
+            self._add(k, k + 1, 0.0, 20.0)
+        self._edges = []
+        for (s, e), (lo, hi) in self.windows.items():
+            self._edges.append((s, e, hi))
+            self._edges.append((e, s, -lo))
+        self._dist = {}
+        self.estimate = self._smooth_fit()
+
+    def _add(self, s, e, lo, hi):
+        a, b = self.windows.get((s, e), (-1e9, 1e9))
+        self.windows[(s, e)] = (max(a, lo), min(b, hi))
+
+    def _read_bond(self, published, issue):
+        s = market_start(issue)
+        om = ee_original_months(issue)
+        ages = ee_accrual_ages(issue)
+        om_value = None
+        for j, age in enumerate(ages):
+            t = issue + age
+            if age < 60 or t > MARKET_OBS_LAST:
+                continue
+            nxt = issue + ages[j + 1] if j + 1 < len(ages) else t + 1
+            v = published.at("N", issue, t, nxt)
+            if v is None or v == NO_PAY:
+                continue
+            n = age // 6
+            if age == om:
+                om_value = v
+            if age <= om:
+                grid = ee_market_grid(issue)
+                rate = ee_guarantee(issue)
+                guaranteed = ceil_cents(1250.0 * (1.0 + rate / 200.0) ** n)
+                if v == guaranteed:
+                    # The market yield did not beat the guarantee.
+                    self._add(s, s + n, -1e9, n * (rate + grid / 2.0))
+                    continue
+                if v < guaranteed:
+                    self.misfits.append((issue, age, v))
+                    continue
+            elif issue < mi(1986, 11) and s <= 2 and t <= MARKET_AFTER_OM_LAST[s]:
+                # After original maturity these bonds keep the market yield
+                # from issue, now to the hundredth, where it beats 4% on the
+                # value at maturity.
+                grid = 0.01
+                if om_value is None or v <= ceil_cents(om_value * 1.02 ** ((age - om) / 6.0)):
+                    continue
+            else:
+                continue
+            ys = grid_values(v, n, grid, ceil_cents)
+            if not ys:
+                self.misfits.append((issue, age, v))
+                continue
+            self._add(s, s + n, n * (min(ys) - grid / 2.0), n * (max(ys) + grid / 2.0))
+
+    def _distances(self, src):
+        """Shortest paths of the difference constraints from src: the
+        largest P[w] - P[src] the constraints allow."""
+        if src not in self._dist:
+            d = [1e18] * (self.size + 1)
+            d[src] = 0.0
+            for _ in range(self.size + 2):
+                changed = False
+                for u, w, c in self._edges:
+                    if d[u] + c < d[w] - 1e-12:
+                        d[w] = d[u] + c
+                        changed = True
+                if not changed:
+                    break
+            else:
+                raise SystemExit("the published values contradict the market model")
+            self._dist[src] = d
+        return self._dist[src]
+
+    def bounds(self, s, e):
+        """The interval of P[e] - P[s] the published values allow."""
+        return -self._distances(e)[s], self._distances(s)[e]
+
+    def _smooth_fit(self):
+        """The smoothest averages within the constraints: least squares of
+        the change from one average to the next, the constraints as a stiff
+        penalty (Newton's method; the problem is piecewise quadratic).
+        Penalising bends instead of changes meets the value files left out in
+        turn no better, so the simpler measure stands."""
+        K = self.size - 1
+        rho = 1e6
+        windows = [(s, e, lo, hi) for (s, e), (lo, hi) in self.windows.items()
+                   if e <= K]
+
+        def prefix(a):
+            p = [0.0]
+            for x in a:
+                p.append(p[-1] + x)
+            return p
+
+        def cost(a):
+            p = prefix(a)
+            f = sum(sum(c * a[k + i] for i, c in enumerate(STENCIL)) ** 2
+                    for k in range(K - len(STENCIL) + 1))
+            for s, e, lo, hi in windows:
+                v = p[e] - p[s]
+                if v < lo:
+                    f += rho * (v - lo) ** 2
+                elif v > hi:
+                    f += rho * (v - hi) ** 2
+            return f
+
+        a = [6.0] * K
+        f = cost(a)
+        for _ in range(80):
+            g = [0.0] * K
+            h = [[0.0] * K for _ in range(K)]
+            for k in range(K - len(STENCIL) + 1):
+                d = sum(c * a[k + i] for i, c in enumerate(STENCIL))
+                for i, ci in enumerate(STENCIL):
+                    g[k + i] += 2 * d * ci
+                    for j, cj in enumerate(STENCIL):
+                        h[k + i][k + j] += 2 * ci * cj
+            p = prefix(a)
+            for s, e, lo, hi in windows:
+                v = p[e] - p[s]
+                if lo <= v <= hi:
+                    continue
+                viol = v - lo if v < lo else v - hi
+                for k in range(s, e):
+                    g[k] += 2 * rho * viol
+                    row = h[k]
+                    for k2 in range(s, e):
+                        row[k2] += 2 * rho
+            for k in range(K):
+                h[k][k] += 1e-9
+            step = solve(h, [-x for x in g])
+            t = 1.0
+            while t > 1e-6:
+                trial = [x + t * d for x, d in zip(a, step)]
+                ft = cost(trial)
+                if ft <= f:
+                    break
+                t /= 2
+            else:
+                break
+            moved = max(abs(t * d) for d in step)
+            a, f = trial, ft
+            if moved < 1e-9:
+                break
+        return prefix(a)
+
+    def mean(self, s, e, grid):
+        """(known, estimate, possible) market yield of the window [s, e)
+        rounded to grid: known is None where the published values leave more
+        than one grid value open; possible lists those values."""
+        lo, hi = self.bounds(s, e)
+        n = e - s
+        # A rounding interval is closed below and open above.
+        first = grid_round(lo / n, grid)
+        last = grid_round(hi / n - 1e-7, grid)
+        possible = []
+        y = first
+        while y <= last + 1e-9:
+            possible.append(round(y, 4))
+            y += grid
+        if e < len(self.estimate):
+            estimate = grid_round((self.estimate[e] - self.estimate[s]) / n, grid)
+        else:
+            estimate = possible[-1]
+        estimate = min(max(round(estimate, 4), possible[0]), possible[-1])
+        return (possible[0] if len(possible) == 1 else None), estimate, possible
+
+
+def solve(a, b):
+    """Gaussian elimination with partial pivoting: x with a x = b."""
+    n = len(b)
+    m = [row[:] + [b[i]] for i, row in enumerate(a)]
+    for col in range(n):
+        piv = max(range(col, n), key=lambda r: abs(m[r][col]))
+        m[col], m[piv] = m[piv], m[col]
+        pv = m[col][col]
+        if abs(pv) < 1e-300:
+            continue
+        for r in range(col + 1, n):
+            f = m[r][col] / pv
+            if f:
+                mr, mc = m[r], m[col]
+                for c in range(col, n + 1):
+                    mr[c] -= f * mc[c]
+    x = [0.0] * n
+    for r in range(n - 1, -1, -1):
+        s = m[r][n] - sum(m[r][c] * x[c] for c in range(r + 1, n))
+        x[r] = s / m[r][r] if abs(m[r][r]) > 1e-300 else 0.0
+    return x
+
+
+# ---------------------------------------------------------------------------
+# Carrying published values back.
+#
+# The files show the Treasury's rounding: a maturity period (and the
+# eleven-year bonus) starts from the rounded value of its first day, and
+# every value in it is that value times (1 + rate/2) to the power of the
+# half-years since, rounded again (a short last period takes the fraction of
+# a half-year). So each period's starting value is a whole number of cents
+# that the later published values fix, and one period's start fixes the
+# previous period's: that is carrying back.
+
+
+class Cell:
+    """A model value (cents per $25 face) and where it comes from: kind is
+    published, carried (steps: half-years or months back from the first
+    published step), shown (another file shows that very step) or modelled
+    (why: the reason)."""
+
+    __slots__ = ("cents", "kind", "steps", "why")
+
+    def __init__(self, cents, kind, steps=0, why=""):
+        self.cents, self.kind, self.steps, self.why = cents, kind, steps, why
+
+    def label(self):
+        if self.kind == "carried":
+            return "carried %d" % self.steps
+        if self.kind == "modelled":
+            return "modelled " + self.why
+        return self.kind
+
+
+def steps_between(dates, t, shown):
+    """Steps from t to the nearest shown step, later ones first."""
+    later = [d for d in shown if d > t]
+    if later:
+        return sum(1 for d in dates if t < d <= min(later))
+    return sum(1 for d in dates if max(shown) < d <= t)
+
+
+def integers_in(lo, hi):
+    """Whole numbers x with lo <= x < hi."""
+    return list(range(int(math.ceil(lo - 1e-9)), int(math.ceil(hi - 1e-9))))
+
+
+class Model:
+    """Both series' values as the published values of a set of files and the
+    accrual rules give them: each cell with its provenance."""
+
+    def __init__(self, published):
+        self.published = published
+        self.market = Market(published)
+        self.ambiguous = []      # (series, issue, date, candidates)
+        self.inconsistent = []   # (series, issue, date, what)
+        self._schedule = None
+
+    def whole_cents(self, series, issue, t, lo, hi):
+        """The start, a whole number of cents, that the published values
+        allow between lo and hi. Should two be allowed, the one nearest the
+        middle (the value the published values leave most room for); should
+        none be, the nearest to the middle, and the miss is recorded."""
+        cands = integers_in(lo, hi)
+        middle = (lo + hi) / 2.0
+        if len(cands) > 1:
+            self.ambiguous.append((series, issue, t, cands))
+        if not cands:
+            self.inconsistent.append((series, issue, t, "[%.2f, %.2f)" % (lo, hi)))
+            cands = [int(round(middle))]
+        return min(cands, key=lambda c: abs(c - middle))
+
+    # -- market yields -----------------------------------------------------
+
+    def e_market_yield(self, n, shift=0.0):
+        """(yield, known) of the Series E market-based value after n
+        half-years from November 1982."""
+        known, estimate, _ = self.market.mean(0, n, 0.25)
+        y = known if known is not None else estimate
+        return y + shift, known is not None
+
+    # -- Series E ----------------------------------------------------------
+
+    def e_shown(self, issue, t, dates):
+        later = [d for d in dates if d > t]
+        return self.published.at("E", issue, t, later[0] if later else t + 10 ** 6)
+
+    def e_cell(self, issue, t):
+        """The value of a Series E bond at its accrual date t."""
+        dates = e_accrual_dates(issue)
+        final = dates[-1]
+        if t >= final:
+            v = self.published.at("E", issue, final, final + 10 ** 6)
+            if v is not None:
+                return Cell(v, "published")
+            return Cell(0, "modelled", why="final")
+        shown = self.e_shown(issue, t, dates)
+        if shown is not None:
+            return Cell(shown, "shown")
+        periods = e_period_starts(issue)
+        bonus = e_bonus_date(issue)
+        events = sorted(set(periods) | ({bonus} if bonus else set()))
+        first = max(e for e in events if e <= t)
+        segs = [e for e in events if e >= first and e <= min(E_HORIZON, final)]
+        if not segs:
+            return Cell(0, "modelled", why="unpublished")
+
+        def entered(e):
+            return max(p for p in periods if p <= e)
+
+        def growth(e):
+            """1 + half the yearly rate of the period the segment lies in."""
+            p = entered(e)
+            return 1.0 + e_period_rate(p, short=final - p < 6) / 200.0
+
+        def seg_dates(j):
+            end = segs[j + 1] if j + 1 < len(segs) else final + 1
+            return [d for d in dates if segs[j] <= d < end or (d == final and j == len(segs) - 1)]
+
+        # The first period on the way that a published step reaches.
+        j = 0
+        while True:
+            if e_market_period(issue, entered(segs[j])):
+                return self.e_market_cell(issue, t, dates, entered(segs[j]), bonus)
+            obs = [(d, self.e_shown(issue, d, dates)) for d in seg_dates(j)
+                   if d != t and d <= E_HORIZON]
+            obs = [(d, v) for d, v in obs if v is not None]
+            if obs:
+                break
+            if j + 1 >= len(segs):
+                return Cell(0, "modelled", why="unpublished")
+            j += 1
+        base = segs[j]
+        g = growth(base)
+        lo, hi = -1e18, 1e18
+        for d, v in obs:
+            f = g ** ((d - base) / 6.0)
+            lo, hi = max(lo, (v - 0.5) / f), min(hi, (v + 0.5) / f)
+        b = self.whole_cents("E", issue, t, lo, hi)
+        steps = steps_between(dates, t, [d for d, _ in obs])
+        # Back period by period to the one the date lies in.
+        modelled = ""
+        for m in range(j - 1, -1, -1):
+            gm = growth(segs[m])
+            fm = gm ** ((segs[m + 1] - segs[m]) / 6.0)
+            if segs[m + 1] == bonus:
+                # The bonus raised the value there; undo it by its estimate.
+                b = b / self.e_bonus_factor(issue) / fm
+                modelled = "bonus"
+                continue
+            if modelled:
+                b = b / fm
+                continue
+            b = self.whole_cents("E", issue, t, (b - 0.5) / fm, (b + 0.5) / fm)
+        g0 = growth(segs[0])
+        cents = round_cents(b * g0 ** ((t - segs[0]) / 6.0))
+        if modelled:
+            return Cell(cents, "modelled", why=modelled)
+        cell = Cell(cents, "carried", steps)
+        return self.e_check_market(issue, t, segs[0], entered(segs[0]), b, cell)
+
+    def e_bonus_factor(self, issue):
+        """Estimate of what the eleven-year bonus multiplied the value by:
+        every half-year of the eleven years at its guaranteed rate plus a
+        half point (the rate before May 1981 taken as 7%)."""
+        dates = [issue] + e_accrual_dates(issue)
+        start = first_on_or_after(dates, mi(1980, 1))
+        end = e_bonus_date(issue)
+        periods = e_period_starts(issue)
+        a81 = first_on_or_after(dates, mi(1981, 5))
+        r = 1.0
+        for d in range(start, end, 6):
+            if d < a81:
+                rate = 7.0
+            else:
+                ps = [p for p in periods if p <= d]
+                rate = e_period_rate(ps[-1]) if ps else 8.5
+            r *= (1.0 + (rate + 0.5) / 200.0) / (1.0 + rate / 200.0)
+        return r
+
+    def e_check_market(self, issue, t, base, entered, b, cell):
+        """A bond in a period entered before November 1982 earns the market
+        yield where it beats 8.5%. Where the yields of 1991 are estimates, the
+        cell is modelled if a quarter point more would change it."""
+        if e_period_rate(entered) != 8.5:
+            return cell
+        mb = e_market_base(issue)
+        n = (t - mb) // 6
+        if n < 10:
+            return cell
+        g = 1.0 + 8.5 / 200.0
+        start = round_cents(b * g ** ((mb - base) / 6.0)) if mb >= base else None
+        for shift in (0.0, 0.25):
+            y, known = self.e_market_yield(n, shift)
+            if known and shift:
+                break
+            if start is None:
+                worst = y > 8.5
+            else:
+                worst = round_cents(start * (1.0 + y / 200.0) ** n) > cell.cents
+            if worst:
+                return Cell(cell.cents if shift else round_cents(start * (1.0 + y / 200.0) ** n),
+                            "modelled", why="market")
+        return cell
+
+    def e_market_cell(self, issue, t, dates, entered, bonus):
+        """Bonds that entered a 6% period from November 1986 up to five years
+        after their market-based value began keep that value: the higher of
+        it and 6% on the period's start (on the bonus from its credit)."""
+        mb = e_market_base(issue)
+        end = min(entered + 120, dates[-1])
+        obs = []
+        for d in dates:
+            if entered < d < end and d != t and (d - mb) // 6 <= 23 and d <= E_HORIZON:
+                v = self.e_shown(issue, d, dates)
+                if v is not None:
+                    obs.append((d, v))
+        if not obs:
+            return Cell(0, "modelled", why="unpublished")
+
+        def factor(d, shift=0.0):
+            n = (d - mb) // 6
+            y, known = self.e_market_yield(n, shift)
+            return (1.0 + y / 200.0) ** n, known
+
+        best = None
+        for d0, v0 in obs:
+            f0, _ = factor(d0)
+            for u in integers_in((v0 - 0.5) / f0, (v0 + 0.5) / f0):
+                fits = [round_cents(u * factor(d)[0]) for d, _ in obs]
+                if any(m > v for m, (_, v) in zip(fits, obs)):
+                    continue
+                hits = sum(1 for m, (_, v) in zip(fits, obs) if m == v)
+                if best is None or hits > best[0]:
+                    best = (hits, u, fits)
+        if best is None:
+            # No published step shows the market-based value itself: it lay
+            # below the 6% value at each. Taken as high as that allows.
+            u = min((v + 0.5) / factor(d)[0] for d, v in obs) - 0.5
+            fits = [round_cents(u * factor(d)[0]) for d, _ in obs]
+        else:
+            _, u, fits = best
+        # The 6% part, from the bonus on where the bond has one.
+        gbase = bonus if bonus and bonus > entered else entered
+        rest = [(d, v) for (d, v), m in zip(obs, fits) if m < v and d > gbase]
+        gb = None
+        if rest:
+            lo, hi = -1e18, 1e18
+            for d, v in rest:
+                f = 1.03 ** ((d - gbase) / 6.0)
+                lo, hi = max(lo, (v - 0.5) / f), min(hi, (v + 0.5) / f)
+            gb = self.whole_cents("E", issue, t, lo, hi)
+        steps = steps_between(dates, t, [d for d, _ in obs])
+        values, before_bonus = [], False
+        for shift in (0.0, -0.25, 0.25):
+            f, known = factor(t, shift)
+            m = round_cents(u * f)
+            if gb is not None:
+                gfac = 1.03 ** ((t - gbase) / 6.0)
+                if t < gbase:
+                    gfac /= self.e_bonus_factor(issue)
+                g = round_cents(gb * gfac)
+                before_bonus |= t < gbase and g > m
+                m = max(m, g)
+            values.append(m)
+            if known:
+                break
+        if len(set(values)) > 1:
+            return Cell(values[0], "modelled", why="market")
+        if before_bonus:
+            return Cell(values[0], "modelled", why="bonus")
+        return Cell(values[0], "carried", steps)
+
+    # -- Series EE ---------------------------------------------------------
+
+    def ee_shown(self, issue, t):
+        ages = ee_accrual_ages(issue)
+        later = [issue + a for a in ages if issue + a > t]
+        return self.published.at("N", issue, t, later[0] if later else t + 10 ** 6)
+
+    def ee_schedule(self):
+        """Bonds issued from November 1986 to February 1993 are worth, up to
+        five years, a value by age alone: the files show it for every age."""
+        if self._schedule is None:
+            sched = {}
+            for issue in range(mi(1986, 11), EE_MODEL_LAST + 1):
+                for age in range(6, 60):
+                    v = self.published.at("N", issue, issue + age, issue + age + 1)
+                    if v is not None and v != NO_PAY:
+                        sched.setdefault(age, set()).add(v)
+            for age, vs in sched.items():
+                if len(vs) != 1:
+                    self.inconsistent.append(("N", None, age, "schedule %s" % sorted(vs)))
+            self._schedule = {age: min(vs) for age, vs in sched.items()}
+        return self._schedule
+
+    def ee_steps_to_shown(self, issue, t):
+        """Steps from accrual date t to the bond's first later step a file
+        shows, or None."""
+        steps = 0
+        for a in ee_accrual_ages(issue):
+            d = issue + a
+            if d <= t:
+                continue
+            steps += 1
+            if self.ee_shown(issue, d) is not None:
+                return steps
+        return None
+
+    def ee_market_value(self, issue, n, shift=0.0):
+        """(cents, known) of the market yield from issue after n half-years."""
+        s = market_start(issue)
+        grid = ee_market_grid(issue)
+        known, estimate, _ = self.market.mean(s, s + n, grid)
+        y = (known if known is not None else estimate) + shift
+        return ceil_cents(1250.0 * (1.0 + y / 200.0) ** n), known is not None
+
+    def ee_cell(self, issue, t):
+        """The value of a Series EE bond issued before March 1993 whose last
+        step on or before some month is t (t < issue + 6: not yet cashable)."""
+        age = t - issue
+        if age < 6:
+            return Cell(NO_PAY, "published")
+        shown = self.ee_shown(issue, t)
+        if shown is not None:
+            return Cell(shown, "shown")
+        steps = self.ee_steps_to_shown(issue, t)
+        om = ee_original_months(issue)
+        if issue >= mi(1986, 11) and age < 60:
+            sched = self.ee_schedule()
+            if age in sched and steps is not None:
+                return Cell(sched[age], "carried", steps)
+            return Cell(0, "modelled", why="unpublished")
+        if issue < mi(1982, 11):
+            return self.ee_early_cell(issue, t, steps)
+        if t > MARKET_OBS_LAST:
+            return Cell(0, "modelled", why="unpublished")
+        if age < 60:
+            # Bonds of November 1982 to October 1986 under five years: a
+            # schedule no file shows. Taken as the later schedule's yield
+            # at that age scaled to their 7.5% guarantee.
+            sched = self.ee_schedule()
+            y = 200.0 * ((sched[age] / 1250.0) ** (6.0 / age) - 1.0) * 7.5 / 6.0
+            return Cell(ceil_cents(1250.0 * (1.0 + y / 200.0) ** (age / 6.0)),
+                        "modelled", why="schedule")
+        n = age // 6
+        if age <= om:
+            guaranteed = ceil_cents(1250.0 * (1.0 + ee_guarantee(issue) / 200.0) ** n)
+            values = []
+            for shift in (0.0, -0.25, 0.25):
+                m, known = self.ee_market_value(issue, n, shift)
+                values.append(max(guaranteed, m))
+                if known:
+                    break
+            if len(set(values)) > 1 or steps is None:
+                return Cell(values[0], "modelled", why="market")
+            return Cell(values[0], "carried", steps)
+        if issue >= mi(1986, 11):
+            return Cell(0, "modelled", why="unpublished")
+        # After original maturity (bonds of November 1982 to October 1986):
+        # the market yield from issue to the hundredth, at least 4% on the
+        # value at maturity.
+        at_om = self.ee_cell(issue, issue + om)
+        m, known = self.ee_market_value(issue, n)
+        chain = ceil_cents(at_om.cents * 1.02 ** ((age - om) / 6.0))
+        cents = max(m, chain)
+        if not known or at_om.kind == "modelled" or steps is None:
+            return Cell(cents, "modelled", why="market")
+        return Cell(cents, "carried", steps)
+
+    def ee_early_cell(self, issue, t, steps):
+        """Bonds of 1980 to October 1982: from original maturity on, 6% a
+        year on the value at maturity (rounded up, like every EE value)."""
+        age = t - issue
+        om = ee_original_months(issue)
+        start = issue + om
+        obs = []
+        for a in ee_accrual_ages(issue):
+            d = issue + a
+            if start < d <= start + 120 and d > t:
+                v = self.ee_shown(issue, d)
+                if v is not None:
+                    obs.append((d, v))
+        if not obs:
+            return Cell(0, "modelled", why="unpublished")
+        lo, hi = -1e18, 1e18
+        for d, v in obs:
+            f = 1.03 ** ((d - start) / 6.0)
+            lo, hi = max(lo, (v - 1.0) / f), min(hi, v / f)
+        b = self.whole_cents("N", issue, t, lo + 1e-9, hi + 1e-9)
+        if age >= om:
+            return Cell(ceil_cents(b * 1.03 ** ((age - om) / 6.0)), "carried", steps)
+        # Before maturity no file reaches the rule: carried back at the
+        # bond's own average yield from issue to maturity.
+        y = (b / 1250.0) ** (6.0 / om)
+        return Cell(ceil_cents(b / y ** ((om - age) / 6.0)), "modelled", why="maturity")
+
+    # -- any month ---------------------------------------------------------
+
+    def e_value_at(self, issue, month):
+        """The Series E bond's value in a redemption month."""
+        dates = [d for d in e_accrual_dates(issue) if d <= month]
+        if not dates:
+            return Cell(1875, "published")   # the price
+        return self.fallback("E", issue, dates[-1], self.e_cell(issue, dates[-1]))
+
+    def ee_value_at(self, issue, month):
+        ages = [a for a in ee_accrual_ages(issue) if a <= month - issue]
+        if not ages:
+            return Cell(NO_PAY, "published")
+        t = issue + ages[-1]
+        return self.fallback("N", issue, t, self.ee_cell(issue, t))
+
+    def fallback(self, series, issue, t, cell):
+        """Where the rules known here do not reach (steps after April 1995
+        that no file shows): the geometric mean of the shown steps around."""
+        if cell.cents > 0 or cell.cents == NO_PAY:
+            return cell
+        if series == "E":
+            dates = e_accrual_dates(issue)
+            shown = lambda d: self.e_shown(issue, d, dates)
+        else:
+            dates = [issue + a for a in ee_accrual_ages(issue)]
+            shown = lambda d: self.ee_shown(issue, d)
+        k = dates.index(t)
+        before = next(((j, shown(dates[j])) for j in range(k - 1, -1, -1)
+                       if shown(dates[j]) not in (None, NO_PAY)), None)
+        after = next(((j, shown(dates[j])) for j in range(k + 1, len(dates))
+                      if shown(dates[j]) is not None), None)
+        if before and after:
+            (j0, v0), (j1, v1) = before, after
+            v = v0 * (v1 / v0) ** ((k - j0) / (j1 - j0))
+        elif after:
+            v = after[1]
+        elif before:
+            v = before[1]
+        else:
+            v = 0
+        return Cell(round_cents(v), "modelled", why="interpolated")
+
+
+# ---------------------------------------------------------------------------
+# The tables.
+
+# The reference figures: a check on the model, never an input.
+E_REFERENCE = {  # issue month -> (May 1991, Oct 1991), per $25 face
+    mi(1941, 1): (90.59, 90.59), mi(1941, 5): (90.59, 90.59),
+    mi(1941, 12): (94.35, 94.35), mi(1952, 1): (157.03, 163.70),
+    mi(1965, 6): (95.29, 98.40), mi(1980, 1): (45.49, 47.20),
+    mi(1980, 6): (42.01, 45.95), mi(1980, 12): (42.01, 45.95),
+}
+E_1970_MAY = [83.40, 78.68, 80.59, 80.59, 80.59, 80.97, 81.77, 76.77, 79.00, 79.00, 79.00, 79.18]
+E_MIN, E_MAX = 42.01, 166.61
 EE_REFERENCE = {  # issue month -> (May 1991, Oct 1991), per $50 face
     mi(1980, 1): (64.24, 66.18), mi(1985, 1): (38.90, 40.36),
     mi(1989, 1): (27.90, 28.16), mi(1990, 11): (25.52, 25.98),
@@ -588,395 +953,534 @@ EE_REFERENCE = {  # issue month -> (May 1991, Oct 1991), per $50 face
     mi(1991, 5): (0.00, 0.00), mi(1991, 12): (0.00, 0.00),
 }
 EE_1989_MAY = [27.90, 27.76, 27.64, 27.52, 27.40, 27.28, 27.16, 27.04, 26.92, 26.80, 26.70, 26.58]
-for _m, _v in enumerate(EE_1989_MAY, start=1):
-    EE_REFERENCE.setdefault(mi(1989, _m), (_v, None))
-EE_FIRST, EE_LAST = mi(1980, 1), mi(1991, 12)
 
 
-def ee_class(issue):
-    """(monthly steps up to this age, original maturity in months, rate of the
-    original maturity period) by issue date."""
-    if issue <= mi(1980, 10):
-        return 30, 132, 0.065
-    if issue <= mi(1981, 4):
-        return 18, 108, 0.08
-    if issue <= mi(1982, 10):
-        return 18, 96, 0.09
-    if issue <= mi(1986, 10):
-        return 18, 120, 0.075
-    return 30, 144, 0.06
+def reference_figures():
+    """[(series, issue, table index, figure)]: the figures the tables are
+    known to hold: the telling rows, the two issue years of table '1', and
+    for Series EE the rule of the first six months (0.00 after R minus six
+    months, 25.52 at R minus six months)."""
+    figures = {}
+    for series, table, year, may_year in (("E", E_REFERENCE, 1970, E_1970_MAY),
+                                          ("EE", EE_REFERENCE, 1989, EE_1989_MAY)):
+        for issue, (may, octo) in table.items():
+            figures[(series, issue, 0)] = may
+            figures[(series, issue, 5)] = octo
+        for m, v in enumerate(may_year, start=1):
+            figures.setdefault((series, mi(year, m), 0), v)
+    for k, r in enumerate(REDEMPTION):
+        figures.setdefault(("EE", r - 6, k), 25.52)
+        for issue in range(r - 5, EE_LAST + 1):
+            figures.setdefault(("EE", issue, k), 0.00)
+    return [(s, i, k, v) for (s, i, k), v in sorted(figures.items())]
 
 
-def ee_step_age(issue, redemption):
-    """Age in months at the bond's last step on or before the redemption
-    month (monthly from the 3rd month up to the class's limit, then every six
-    months); None while it cannot be redeemed."""
-    age = redemption - issue
-    if age < 6:
-        return None
-    limit = ee_class(issue)[0]
-    if age <= limit:
-        return age
-    return limit + (age - limit) // 6 * 6
+def table_date_e(issue, month):
+    return max(d for d in e_accrual_dates(issue) if d <= month)
 
 
-def fixed_schedule_points():
-    """Ages and values of the schedule of bonds issued from November 1986 that
-    the reference figures show (age in the table of May 1991 or October 1991)."""
-    pts = {}
-    for i, (may, octo) in EE_REFERENCE.items():
-        if i < mi(1986, 11):
-            continue
-        for r, v in ((R_FIRST, may), (R_LAST, octo)):
-            if v is None:
-                continue
-            a = ee_step_age(i, r)
-            if a is None:
-                assert v == 0.0
-                continue
-            assert pts.get(a, v) == v, (name(i), a, v)
-            pts[a] = v
-    return pts
+def table_date_ee(issue, month):
+    ages = [a for a in ee_accrual_ages(issue) if a <= month - issue]
+    return issue + ages[-1] if ages else None
 
 
-def schedule_yield(age, value):
-    return 2.0 * ((value / 25.0) ** (6.0 / age) - 1.0)
+def dollars(series, cents):
+    """A cell's table figure: per $25 for Series E, per $50 for Series EE."""
+    if cents == NO_PAY:
+        return 0.0
+    return round(cents * (2 if series == "EE" else 1) / 100.0, 2)
 
 
-def make_schedule():
-    """Yield to each age of the fixed schedule (issues from November 1986):
-    exact at the ages the reference figures show, linear in between, and
-    from the last known age rising linearly to the 6% the bond is guaranteed
-    from issue at five years."""
-    ends = {a: schedule_yield(a, v) for a, v in fixed_schedule_points().items()}
-    ends[60] = 0.06
+class Tables:
+    """Both editions' six tables: {issue: [Cell x 6]} per series, the dates
+    the cells hold, and the reference figures held against them."""
 
-    def y(age):
-        if age in ends:
-            return ends[age]
-        lo = max(a for a in ends if a < age)
-        hi = min(a for a in ends if a > age)
-        w = (age - lo) / (hi - lo)
-        return (1 - w) * ends[lo] + w * ends[hi]
+    def __init__(self, model):
+        self.model = model
+        self.rows = {"E": {}, "EE": {}}
+        self.dates = {"E": {}, "EE": {}}
+        for issue in range(E_FIRST, E_LAST + 1):
+            ds = [table_date_e(issue, r) for r in REDEMPTION]
+            self.dates["E"][issue] = ds
+            self.rows["E"][issue] = [model.e_cell(issue, d) for d in ds]
+        for issue in range(EE_FIRST, EE_LAST + 1):
+            ds = [table_date_ee(issue, r) for r in REDEMPTION]
+            self.dates["EE"][issue] = ds
+            self.rows["EE"][issue] = [model.ee_cell(issue, d) if d else Cell(NO_PAY, "published")
+                                      for d in ds]
+        self.checks = []   # (series, issue, k, figure, model figure)
+        for series, issue, k, figure in reference_figures():
+            row = self.row_of(series, issue)
+            ds = self.dates[series][row]
+            got = dollars(series, self.rows[series][row][k].cents)
+            self.checks.append((series, issue, k, figure, got))
+            if abs(got - figure) > 0.001:
+                # The reference figure stands, in every table the step holds.
+                for k2 in range(6):
+                    if ds[k2] == ds[k]:
+                        cents = int(round(figure * 100 / (2 if series == "EE" else 1)))
+                        self.rows[series][row][k2] = Cell(cents, "reference")
 
-    return y
+    @staticmethod
+    def row_of(series, issue):
+        """The bond whose row an issue month repeats (Series E rows before
+        May 1941 and after June 1980)."""
+        if series == "E":
+            return min(max(issue, E_FIRST), E_LAST)
+        return issue
 
+    def figures(self, series):
+        """{issue month of every table row: [six figures]}."""
+        first, last = (mi(1941, 1), mi(1980, 12)) if series == "E" else (EE_FIRST, EE_LAST)
+        return {i: [dollars(series, c.cents) for c in self.rows[series][self.row_of(series, i)]]
+                for i in range(first, last + 1)}
 
-EE_SCHEDULE = make_schedule()
-# Bonds of November 1982 to October 1986 before five years: the same shape
-# scaled from the 6% minimum at five years to their 7.5% minimum, which they
-# meet at five years.
-EE_EARLY_SCHEDULE_SCALE = 0.075 / 0.06
+    def labels(self, series):
+        first, last = (mi(1941, 1), mi(1980, 12)) if series == "E" else (EE_FIRST, EE_LAST)
+        return {i: [c.label() for c in self.rows[series][self.row_of(series, i)]]
+                for i in range(first, last + 1)}
 
-
-def ee_schedule_value(age, scale=1.0):
-    return 25.0 * (1.0 + scale * EE_SCHEDULE(age) / 2.0) ** (age / 6.0)
-
-
-def ee_market_yield(issue, age):
-    """85% of the mean of the period averages over the bond's half-years,
-    rounded to 1/4% (issues before May 1989)."""
-    halves = age // 6
-    mean = sum(market_rate(period_of(issue + 6 * j)) for j in range(halves)) / halves
-    return round_rate(mean, 0.25 if issue < mi(1989, 5) else 0.01)
-
-
-def ee_from_1982_value(issue, age):
-    """Bonds issued from November 1982: schedule before five years, then the
-    higher of the 7.5% (6% from November 1986) minimum and the market yield."""
-    if issue >= mi(1986, 11):
-        assert age < 60
-        return ee_schedule_value(age)
-    if age < 60:
-        return ee_schedule_value(age, EE_EARLY_SCHEDULE_SCALE)
-    halves = age // 6
-    guaranteed = 25.0 * 1.0375 ** halves
-    market = 25.0 * (1.0 + ee_market_yield(issue, age) / 2.0) ** halves
-    return max(guaranteed, market)
-
-
-def ee_early_bond(issue):
-    _, om, rate = ee_class(issue)
-    return Bond(issue, 25.0, 25.0 * (1.0 + rate / 2.0) ** (om / 6.0), om, 360,
-                False, lambda t: 0.25)
-
-
-def build_series_ee():
-    issues = list(range(EE_FIRST, EE_LAST + 1))
-    early = [i for i in issues if i < mi(1982, 11)]
-    # Bonds issued before November 1982 accrue like Series E bonds of the time
-    # (path simulation, with the Series E rates); later ones by their
-    # schedule and the market yield.
-    paths = {i: simulate(ee_early_bond(i), E_PARAMS) for i in early}
-
-    def raw(i, r):
-        if i in paths:
-            return value_on(paths[i], r)[1]
-        a = ee_step_age(i, r)
-        return 0.0 if a is None else ee_from_1982_value(i, a)
-
-    def accrual_dates(i):
-        out = []
-        for r in REDEMPTION:
-            if i in paths:
-                out.append(value_on(paths[i], r)[0])
-            else:
-                a = ee_step_age(i, r)
-                out.append(None if a is None else i + a)
+    def counts(self, series):
+        """Cells of every table row by provenance, modelled by reason."""
+        out = {}
+        for labels in self.labels(series).values():
+            for label in labels:
+                kind = label.split()[0] if not label.startswith("modelled") else label
+                out[kind] = out.get(kind, 0) + 1
         return out
 
-    # One level per class, from its reference row: the bonds simulated like
-    # Series E (January 1980), those of November 1982 to October 1986
-    # (January 1985); the schedule of later issues meets its figures itself.
-    def ee_level_class(i):
-        return 0 if i < mi(1982, 11) else 1 if i < mi(1986, 11) else 2
 
-    logs = {0: [], 1: [], 2: []}
-    for i, (may, octo) in EE_REFERENCE.items():
-        for r, v in ((R_FIRST, may), (R_LAST, octo)):
-            if v and ee_level_class(i) < 2:
-                logs[ee_level_class(i)].append(math.log(v / raw(i, r)))
-    level = {c: math.exp(sum(x) / len(x)) if x else 1.0 for c, x in logs.items()}
-
-    table, misses, kinds = {}, [], {}
-    for i in issues:
-        c = level[ee_level_class(i)]
-        vals = [cents(c * raw(i, r)) for r in REDEMPTION]
-        dates = accrual_dates(i)
-        given = set()
-        ref = EE_REFERENCE.get(i)
-        if ref is not None:
-            for k0, v in ((0, ref[0]), (5, ref[1])):
-                if v is None:
-                    continue
-                if vals[k0] != v:
-                    misses.append((i, k0 + 1, v, vals[k0]))
-                for k in range(6):
-                    if dates[k] == dates[k0]:
-                        vals[k] = v
-                        given.add(k)
-        for k, r in enumerate(REDEMPTION):
-            if r - i <= 6:   # zeros and the 25.52 of R minus six months
-                given.add(k)
-        table[i] = vals
-        kinds[i] = ["reference" if k in given else "derived" for k in range(6)]
-    return table, kinds, {"misses": misses, "level": level}
 # ---------------------------------------------------------------------------
-# Output
+# The data files.
 
-KINDS = ("reference", "published", "derived")
-
-
-def provenance(kinds):
-    """Label of a row from the source of each of its six figures."""
-    if len(set(kinds)) == 1:
-        return kinds[0]
-    given = set(kinds) - {"derived"}
-    if len(given) != 1:
-        raise SystemExit("a row mixes %s" % sorted(set(kinds)))
-    kind = given.pop()
-    return kind + ":" + "".join(str(k + 1) for k in range(6) if kinds[k] == kind)
+E_TITLE = "Series E redemption values per $25 face, redemption months May to October 1991"
+EE_TITLE = "Series EE redemption values per $50 face, redemption months May to October 1991"
 
 
-def render(title, table, kinds):
+def row_label(labels):
+    """One label for the six cells, or the six in table order."""
+    return labels[0] if len(set(labels)) == 1 else ", ".join(labels)
+
+
+def render(series, tables):
+    title = E_TITLE if series == "E" else EE_TITLE
     lines = [
         "# %s" % title,
-        "# Written by tools/redemption_model.py; see README.md beside this file.",
-        "# provenance: reference = the figures are given; published = the Treasury's",
-        "# published value of a bond at final maturity; derived = modelled;",
-        "# reference:KEYS = the figures of those tables are given, the others modelled.",
+        "# Written by tools/redemption_model.py from the Treasury's value files; see README.md.",
+        "# provenance, per cell (one label for the row when all six agree, else six",
+        "# in table order, comma separated): published = taken as it stands (final;",
+        "# for Series EE also the 0.00 of a bond not yet cashable); carried N = the",
+        "# published value N steps later carried back by the accrual rules;",
+        "# modelled WHY = no published value reaches it (README.md: why);",
+        "# reference = the model misses a reference figure, which stands.",
         "year\tmonth\tmay1991\tjun1991\tjul1991\taug1991\tsep1991\toct1991\tprovenance",
     ]
-    for i in sorted(table, reverse=True):
+    figures, labels = tables.figures(series), tables.labels(series)
+    for i in sorted(figures, reverse=True):
         y, m = ym(i)
-        vals = "\t".join("%.2f" % v for v in table[i])
-        lines.append("%d\t%d\t%s\t%s" % (y, m, vals, provenance(kinds[i])))
+        vals = "\t".join("%.2f" % v for v in figures[i])
+        lines.append("%d\t%d\t%s\t%s" % (y, m, vals, row_label(labels[i])))
     return "\n".join(lines) + "\n"
 
 
-def check_facts_e(t):
-    out = []
-    out.append(("Jan-May 1941 hold 90.59",
-                all(v == 90.59 for m in range(1, 6) for v in t[mi(1941, m)])))
-    out.append(("Jul-Dec 1980 repeat Jun 1980",
-                all(t[mi(1980, m)] == t[mi(1980, 6)] for m in range(7, 13))))
-    changes = [sum(1 for r in t.values() if r[k] != r[k + 1]) for k in range(5)]
-    out.append(("58..66 changes %s" % changes, all(58 <= c <= 66 for c in changes)))
-    allv = [v for r in t.values() for v in r]
-    out.append(("min %.2f max %.2f" % (min(allv), max(allv)),
-                min(allv) == E_MIN and max(allv) == E_MAX))
-    out.append(("never falls", all(r[k] <= r[k + 1] for r in t.values() for k in range(5))))
-    return out
-
-
-def check_facts_ee(t):
-    out = []
-    zeros = []
-    ok_zero = ok_2552 = True
-    for k, r in enumerate(REDEMPTION):
-        z = sum(1 for i, row in t.items() if i > r - 6 and row[k] == 0.0)
-        zeros.append(z)
-        ok_zero &= all(row[k] == 0.0 for i, row in t.items() if i > r - 6)
-        ok_zero &= all(row[k] > 0.0 for i, row in t.items() if i <= r - 6)
-        ok_2552 &= t[r - 6][k] == 25.52
-    out.append(("zero rows %s" % zeros, ok_zero and zeros[0] == 13 and zeros[5] == 8))
-    out.append(("25.52 at R-6", ok_2552))
-    changes = [sum(1 for r in t.values() if r[k] != r[k + 1]) for k in range(5)]
-    out.append(("42..44 changes %s" % changes, all(42 <= c <= 44 for c in changes)))
-    out.append(("never falls", all(r[k] <= r[k + 1] for r in t.values() for k in range(5))))
-    return out
-
-
 def read_data_file(path):
-    """{issue month: ([six values], provenance)} of a data file."""
+    """{issue month: ([six figures], [six labels])} of a data file."""
     rows = {}
     with open(path) as f:
         for line in f:
             if line.startswith("#") or line.startswith("year\t") or not line.strip():
                 continue
             fields = line.rstrip("\n").split("\t")
+            labels = fields[8].split(", ")
             rows[mi(int(fields[0]), int(fields[1]))] = (
-                [float(v) for v in fields[2:8]], fields[8])
+                [float(v) for v in fields[2:8]], labels * 6 if len(labels) == 1 else labels)
     return rows
 
 
-def check_published(path):
-    """Compares the data files with the Treasury's published file: a Series E
-    cell whose bond is at final maturity holds the published value exactly,
-    a row labelled published holds it in every table, no 1991 value exceeds
-    the value its bond stopped at, and the reference figures hold. Returns
-    the list of faults."""
-    published = {}
-    with open(path) as f:
-        for line in f:
-            fields = line.rstrip("\n").split("\t")
-            if line.startswith("#") or fields[0] == "series" or len(fields) != 5:
-                continue
-            per = 2.0 if fields[0] == "EE" else 1.0   # Series EE tables are per $50
-            published[(fields[0], mi(int(fields[1]), int(fields[2])))] = (
-                round(float(fields[3]) * per, 2), fields[4])
+def check_published(shared):
+    """Holds the data files against the published values: every cell of a
+    Series E bond already final holds its final value, labelled published;
+    no cell exceeds a later published value of its bond; the reference
+    figures are in the tables. Returns the faults."""
+    published = Published(os.path.join(shared, "treasury-value-files"))
     faults = []
-    for series, data_path, first, final_months in (
-            ("E", E_FILE, E_FIRST, lambda i: 480 if i <= mi(1965, 11) else 360),
-            ("EE", EE_FILE, EE_FIRST, lambda i: 360)):
-        rows = read_data_file(data_path)
-        for i, (vals, label) in sorted(rows.items()):
-            got = published.get((series, min(max(i, first), E_LAST if series == "E" else i)))
-            if got is None:
-                if label.startswith("published"):
-                    faults.append("%s %s: labelled published, no published value" % (series, name(i)))
-                continue
-            value, status = got
+    for series, path in (("E", E_FILE), ("EE", EE_FILE)):
+        rows = read_data_file(path)
+        letter = "E" if series == "E" else "N"
+        for i, (vals, labels) in sorted(rows.items()):
+            bond = Tables.row_of(series, i)
+            shown = published.values.get((letter, bond), {})
+            later = [v for v in shown.values() if v != NO_PAY]
             for k, r in enumerate(REDEMPTION):
-                at_final = status == "final" and i + final_months(i) <= r
-                if at_final and series == "E" and vals[k] != value:
-                    faults.append("%s %s table %d: %.2f, published %.2f"
-                                  % (series, name(i), k + 1, vals[k], value))
-                if status == "final" and vals[k] > value:
-                    faults.append("%s %s table %d: %.2f above the final value %.2f"
-                                  % (series, name(i), k + 1, vals[k], value))
-            if label == "published" and any(v != value for v in vals):
-                faults.append("%s %s: labelled published, differs" % (series, name(i)))
-        reference = E_REFERENCE if series == "E" else EE_REFERENCE
-        for i, (may, octo) in reference.items():
-            vals = rows[i][0]
-            if vals[0] != may or (octo is not None and vals[5] != octo):
-                faults.append("%s %s: reference figures do not hold" % (series, name(i)))
+                if series == "E" and e_final(bond) <= r:
+                    final = published.at("E", bond, e_final(bond), e_final(bond) + 10 ** 6)
+                    if final is None or vals[k] != dollars(series, final) or labels[k] != "published":
+                        faults.append("%s %s table %d: %.2f %s, final value %s"
+                                      % (series, name(i), k + 1, vals[k], labels[k],
+                                         "none" if final is None else "%.2f" % (final / 100.0)))
+                if later and vals[k] > dollars(series, max(later)) + 1e-9:
+                    faults.append("%s %s table %d: %.2f above every later value"
+                                  % (series, name(i), k + 1, vals[k]))
+        for s, issue, k, figure in reference_figures():
+            if s == series and abs(rows[issue][0][k] - figure) > 0.001:
+                faults.append("%s %s table %d: reference %.2f not held" % (s, name(issue), k + 1, figure))
+    june_2016 = os.path.join(shared, "treasury-values-june-2016.tsv")
+    if os.path.exists(june_2016):
+        faults += check_june_2016(june_2016)
     return faults
 
 
-def report(e_rows, e_info, ee_info, facts):
-    print("Series E: shared parameters (rates from the month given, percent):")
-    print("  " + ", ".join("%s %.2f" % (name(m), r) for m, r in E_PARAMS["rates"]))
-    print("  market yield shift %.4f%%" % (100 * E_PARAMS["shift"]))
-    print("Series E: class levels (original maturity in months, bonus):")
-    for c, lv in e_info["level"].items():
-        print("  %s %.4f%s" % (c, math.exp(lv), "  pinned x%.4f" % e_info["pinned"][c]
-                                if c in e_info["pinned"] else ""))
-    print("Series E: model against its evidence (unscaled):")
-    for i, r, v, w in e_evidence(True):
-        if w > 1.0 or e_end_point(i) is not None:
-            got = value_on(e_info["paths"][i], r)[1]
-            print("  %-8s at %-8s %7.2f model %7.2f (%+.2f%%)"
-                  % (name(i), name(r), v, got, 100 * (got / v - 1)))
-    mean, high, n = e_leave_out_error()
-    print("Series E: fitted without the published cells, on those %d cells: "
-          "mean %.2f%%, max %.2f%%" % (n, mean, high))
-    kinds = e_provenance(e_info)
-    for kind in KINDS:
-        print("  %s cells: %d" % (kind, sum(k.count(kind) for k in kinds.values())))
-    print("Series E: steps above 9% a year (row, step, credited bonus):")
-    for i in sorted(e_rows):
-        r = e_rows[i]
-        for k in range(5):
-            t0, t1 = e_info["dates"][i][k], e_info["dates"][i][k + 1]
-            if r[k + 1] != r[k] and 2 * ((r[k + 1] / r[k]) ** (6.0 / (t1 - t0)) - 1) > 0.09:
-                print("  %s %.2f -> %.2f in %s%s" % (
-                    name(i), r[k], r[k + 1], name(t1),
-                    " bonus" if e_info["paths"][i].bonus_at == t1 else ""))
-    print("Series EE: levels %s" % ", ".join("%.4f" % v for v in ee_info["level"].values()))
-    for i, k, want, got in ee_info["misses"]:
-        print("  %s table %d: given %.2f model %.2f" % (name(i), k, want, got))
-    print("Facts:")
-    for label, ok in facts:
-        print("  %-40s %s" % (label, "holds" if ok else "FAILS"))
+def check_june_2016(path):
+    """No 1991 figure exceeds the value its bond stopped at by June 2016."""
+    stopped = {}
+    with open(path) as f:
+        for line in f:
+            fields = line.rstrip("\n").split("\t")
+            if line.startswith("#") or len(fields) != 5 or fields[0] == "series":
+                continue
+            per = 2.0 if fields[0] == "EE" else 1.0
+            if fields[4] == "final":
+                stopped[(fields[0], mi(int(fields[1]), int(fields[2])))] = float(fields[3]) * per
+    faults = []
+    for series, path_ in (("E", E_FILE), ("EE", EE_FILE)):
+        for i, (vals, _) in read_data_file(path_).items():
+            top = stopped.get((series, Tables.row_of(series, i)))
+            if top is not None and max(vals) > top + 1e-9:
+                faults.append("%s %s: %.2f above the value it stopped at, %.2f"
+                              % (series, name(i), max(vals), top))
+    return faults
+
+
+# ---------------------------------------------------------------------------
+# Predictions in the value-file layout, and how well they meet a file left
+# out of the model.
+
+def predict_records(model, first, last):
+    """{(series letter, month, issue): cents or NO_PAY} of the model."""
+    out = {}
+    for r in range(first, last + 1):
+        for issue in range(E_FIRST, E_LAST + 1):
+            out[("E", r, issue)] = model.e_value_at(issue, r).cents
+        for issue in range(EE_FIRST, min(r, EE_MODEL_LAST) + 1):
+            out[("N", r, issue)] = model.ee_value_at(issue, r).cents
+    return out
+
+
+def value_file_text(records, first, last):
+    """The records in the value-file layout: series by series, month by
+    month, issue years newest first; a line ends after its last slot."""
+    lines = []
+    for letter in ("E", "N"):
+        for r in range(first, last + 1):
+            years = sorted({ym(i)[0] for (s, m, i) in records if s == letter and m == r},
+                           reverse=True)
+            for year in years:
+                slots = []
+                for month in range(1, 13):
+                    v = records.get((letter, r, mi(year, month)))
+                    slots.append("      " if v is None else "NO PAY" if v == NO_PAY
+                                 else "%06d" % v)
+                while slots and slots[-1] == "      ":
+                    slots.pop()
+                y, m = ym(r)
+                lines.append("%s%04d%02d%04d%s" % (letter, y, m, year, "".join(slots)))
+    return "".join(line + "\r\n" for line in lines)
+
+
+def leave_one_out(shared, file_name):
+    """The file's months predicted from every other file: (cells, exact,
+    mean and largest error in percent, worst cells)."""
+    directory = os.path.join(shared, "treasury-value-files")
+    model = Model(Published(directory, leave_out=file_name))
+    truth = [r for r in read_value_file(os.path.join(directory, file_name))
+             if (r[0] == "E" and E_FIRST <= r[2] <= E_LAST)
+             or (r[0] == "N" and EE_FIRST <= r[2] <= EE_MODEL_LAST)]
+    months = sorted({r for _, r, _, _ in truth})
+    got = predict_records(model, months[0], months[-1])
+    errors = []
+    for series, r, issue, cents in truth:
+        p = got.get((series, r, issue))
+        if p == cents:
+            errors.append((0.0, series, r, issue, cents, p))
+        elif cents == NO_PAY or p in (None, NO_PAY):
+            errors.append((100.0, series, r, issue, cents, p))
+        else:
+            errors.append((abs(p / cents - 1.0) * 100.0, series, r, issue, cents, p))
+    exact = sum(1 for e in errors if e[0] == 0.0)
+    mean = sum(e[0] for e in errors) / len(errors)
+    return len(errors), exact, mean, max(e[0] for e in errors), sorted(errors, reverse=True)[:5]
+
+
+# ---------------------------------------------------------------------------
+# What the files show of the rules, counted.
+
+def verify_rules(published):
+    """Counts of published steps that meet each rule found in the files:
+    [(rule, fits, tried)]."""
+    out = []
+    # A value changes only in a month the calendar of its series steps in.
+    for series, letter, first, last, steps in (
+            ("E", "E", E_FIRST, E_LAST, e_accrual_dates),
+            ("EE", "N", EE_FIRST, EE_MODEL_LAST,
+             lambda i: [i + a for a in ee_accrual_ages(i)])):
+        fits = tried = 0
+        for (s, issue), shown in published.values.items():
+            if s != letter or not first <= issue <= last:
+                continue
+            dates = set(steps(issue))
+            for month in shown:
+                if month - 1 in shown:
+                    tried += 1
+                    fits += shown[month] == shown[month - 1] or month in dates
+        out.append(("Series %s: values change only in the months the bond steps in" % series,
+                    fits, tried))
+    # Series E: a period (or the bonus) starts from a whole number of cents,
+    # every later value rounded to the nearest cent from it.
+    fits = tried = 0
+    for issue in range(mi(1951, 5), E_LAST + 1):
+        dates = e_accrual_dates(issue)
+        final = dates[-1]
+        starts = e_period_starts(issue)
+        bonus = e_bonus_date(issue)
+        events = sorted(set(starts) | ({bonus} if bonus else set()))
+        for k, e in enumerate(events):
+            end = min(events[k + 1] if k + 1 < len(events) else final, E_HORIZON)
+            p = max(s for s in starts if s <= e)
+            if e > E_HORIZON or e_market_period(issue, p):
+                continue
+            g = 1.0 + e_period_rate(p, short=final - p < 6) / 200.0
+            obs = []
+            for d in dates:
+                if e < d <= end:
+                    nxt = next((x for x in dates if x > d), d + 10 ** 6)
+                    v = published.at("E", issue, d, nxt)
+                    if v is not None:
+                        obs.append(((d - e) / 6.0, v))
+            if len(obs) < 2:
+                continue
+            lo, hi = -1e18, 1e18
+            for k2, v in obs:
+                lo, hi = max(lo, (v - 0.5) / g ** k2), min(hi, (v + 0.5) / g ** k2)
+            tried += len(obs)
+            if integers_in(lo, hi):
+                fits += len(obs)
+    out.append(("Series E: steps of a period from its whole-cent start, to the nearest cent",
+                fits, tried))
+    # Series EE: 6% on the value at maturity, rounded up.
+    fits = tried = 0
+    for issue in range(EE_FIRST, mi(1982, 11)):
+        om = ee_original_months(issue)
+        obs = []
+        for a in ee_accrual_ages(issue):
+            if om < a <= om + 120:
+                t = issue + a
+                v = published.at("N", issue, t, t + 6)
+                if v is not None:
+                    obs.append(((a - om) / 6.0, v))
+        lo, hi = -1e18, 1e18
+        for k, v in obs:
+            lo, hi = max(lo, (v - 1.0) / 1.03 ** k), min(hi, v / 1.03 ** k)
+        tried += len(obs)
+        if obs and integers_in(lo + 1e-9, hi + 1e-9):
+            fits += len(obs)
+    out.append(("Series EE of 1980 to 1982: 6% on the whole-cent value at maturity, rounded up",
+                fits, tried))
+    # Series EE from November 1986: one value per age up to five years.
+    ages = {}
+    for issue in range(mi(1986, 11), EE_MODEL_LAST + 1):
+        for age in range(6, 60):
+            v = published.at("N", issue, issue + age, issue + age + 1)
+            if v is not None and v != NO_PAY:
+                ages.setdefault(age, []).append(v)
+    fits = sum(len(vs) for vs in ages.values() if len(set(vs)) == 1)
+    out.append(("Series EE from November 1986: one value for each age from 6 to 59 months",
+                fits, sum(len(vs) for vs in ages.values())))
+    # Series EE of November 1982 on, from five years: the higher of the
+    # guarantee and the market yield, both from $12.50, rounded up.
+    market = Market(published)
+    fits = sum(1 for _ in market.windows) - (market.size - 1)
+    out.append(("Series EE: sums of six-monthly averages fixed by the market yields, none "
+                "contradicting another", fits, fits + len(market.misfits)))
+    # Not yet cashable: NO PAY under six months, a value from six on.
+    fits = tried = 0
+    for (series, issue), shown in published.values.items():
+        if series != "N" or issue > EE_MODEL_LAST:
+            continue
+        for month, v in shown.items():
+            tried += 1
+            fits += (v == NO_PAY) == (month - issue < 6)
+    out.append(("Series EE: NO PAY exactly under six months", fits, tried))
+    return out
+
+
+def describe_counts(series, tables):
+    counts = tables.counts(series)
+    total = sum(counts.values())
+    modelled = {k.split()[1]: v for k, v in counts.items() if k.startswith("modelled")}
+    parts = ["%s published" % thousands(counts.get("published", 0)),
+             "%s carried" % thousands(counts.get("carried", 0))]
+    if modelled:
+        parts.append("%s modelled (%s)" % (
+            thousands(sum(modelled.values())),
+            ", ".join("%d %s" % (v, k) for k, v in sorted(modelled.items(), key=lambda kv: -kv[1]))))
+    parts.append("%d reference" % counts.get("reference", 0))
+    return "%s, %s cells: %s." % ("Series E" if series == "E" else "Series EE",
+                                  thousands(total), ", ".join(parts))
+
+
+def thousands(n):
+    return "{:,}".format(n)
+
+
+def describe_steps(series, tables):
+    steps = {}
+    for labels in tables.labels(series).values():
+        for label in labels:
+            if label.startswith("carried"):
+                n = int(label.split()[1])
+                steps[n] = steps.get(n, 0) + 1
+    return "Carried %s cells by steps: %s." % (
+        "Series E" if series == "E" else "Series EE",
+        ", ".join("%d %s %s" % (n, "step" if n == 1 else "steps", thousands(c))
+                  for n, c in sorted(steps.items())))
+
+
+def readme_figures(tables, leave_outs):
+    """The sentences the data README must state, as the model computes them."""
+    checks = tables.checks
+    exact = sum(1 for c in checks if abs(c[3] - c[4]) < 0.001)
+    out = [describe_counts("E", tables), describe_counts("EE", tables),
+           describe_steps("E", tables), describe_steps("EE", tables),
+           "%d of the %d reference figures come out exact." % (exact, len(checks))]
+    for rule, fits, tried in verify_rules(tables.model.published):
+        out.append("- %s: %s of %s." % (rule, thousands(fits), thousands(tried)))
+    for file_name, (n, ok, mean, high, _) in leave_outs.items():
+        out.append("%s left out: %s cells, %s exact (%.2f%%), mean error %.4f%%, at most %.3f%%."
+                   % (file_name, thousands(n), thousands(ok), 100.0 * ok / n, mean, high))
+    return out
+
+
+LEAVE_OUT_FILES = ("sb199211.asc", "sb199305.asc")
+
+
+def stated_facts(tables):
+    """The known facts of the six tables of each edition: (label, holds)."""
+    e, ee = tables.figures("E"), tables.figures("EE")
+    out = []
+    out.append(("Series E: January to May 1941 hold 90.59",
+                all(v == 90.59 for m in range(1, 6) for v in e[mi(1941, m)])))
+    out.append(("Series E: July to December 1980 repeat June 1980",
+                all(e[mi(1980, m)] == e[mi(1980, 6)] for m in range(7, 13))))
+    for series, t, lo, hi in (("E", e, 58, 66), ("EE", ee, 42, 44)):
+        changes = [sum(1 for r in t.values() if r[k] != r[k + 1]) for k in range(5)]
+        out.append(("Series %s: neighbouring tables differ in %d to %d rows (%s)"
+                    % (series, lo, hi, ", ".join(map(str, changes))),
+                    all(lo <= c <= hi for c in changes)))
+        out.append(("Series %s: no value falls from one table to the next" % series,
+                    all(r[k] <= r[k + 1] for r in t.values() for k in range(5))))
+    allv = [v for r in e.values() for v in r]
+    out.append(("Series E: smallest 42.01, largest 166.61 (%.2f, %.2f)" % (min(allv), max(allv)),
+                min(allv) == E_MIN and max(allv) == E_MAX))
+    return out
+
+
+def report(shared, model, tables):
+    print("Value files: %d, %d months" % (len(model.published.files),
+                                          sum(len(m) for m in model.published.files.values())))
+    print("\nRules the files show (published steps that meet them):")
+    for rule, fits, tried in verify_rules(model.published):
+        print("  %-78s %5d of %5d" % (rule, fits, tried))
+    print("\nProvenance:")
+    for series in ("E", "EE"):
+        print("  " + describe_counts(series, tables))
+        print("  " + describe_steps(series, tables))
+    print("  rounding ambiguous: %d; no cent rounds forward: %d"
+          % (len(model.ambiguous), len(model.inconsistent)))
+    print("\nMarket yields of the 1991 steps (estimate, what the files allow):")
+    for n in (16, 17, 18, 19):
+        known, estimate, possible = model.market.mean(0, n, 0.25)
+        print("  Series E after %d half-years: %s (%s)" % (
+            n, "%.2f" % known if known is not None else "%.2f estimated" % estimate,
+            ", ".join("%.2f" % p for p in possible)))
+    print("\nReference figures:")
+    checks = tables.checks
+    exact = sum(1 for c in checks if abs(c[3] - c[4]) < 0.001)
+    print("  %d of %d exact" % (exact, len(checks)))
+    for series, issue, k, figure, got in checks:
+        if abs(figure - got) >= 0.001:
+            print("  %-2s %s table %d: reference %.2f, model %.2f (%+.2f%%)"
+                  % (series, name(issue), k + 1, figure, got, 100.0 * (got / figure - 1.0)))
+    print("\nStated facts:")
+    for label, ok in stated_facts(tables):
+        print("  %-70s %s" % (label, "holds" if ok else "FAILS"))
+    print("\nLeave one out (predicted from every other file):")
+    for file_name in LEAVE_OUT_FILES:
+        n, ok, mean, high, worst = leave_one_out(shared, file_name)
+        print("  %s: %d cells, %d exact (%.2f%%), mean error %.4f%%, at most %.3f%%"
+              % (file_name, n, ok, 100.0 * ok / n, mean, high))
+        for _, series, r, issue, cents, got in worst[:3]:
+            print("    %s %s in %s: %s, predicted %s" % (series, name(issue), name(r), cents, got))
+
+
+# ---------------------------------------------------------------------------
+
+def usage():
+    print(__doc__.strip(), file=sys.stderr)
+    return 2
 
 
 def main(argv):
-    if "--fit" in argv:
-        rates0, shift0, loss0 = e_fit(False)
-        rates, shift, loss = e_fit(True, (rates0, shift0))
-        print("FITTED_RATES = %s\nFITTED_SHIFT = %s  # loss %.4f" % (rates, shift, loss))
-        print("LEAVE_OUT_RATES = %s\nLEAVE_OUT_SHIFT = %s  # loss %.4f" % (rates0, shift0, loss0))
+    shared = os.path.join(ROOT, "..", "shared")
+    if "--shared" in argv:
+        k = argv.index("--shared")
+        shared = argv[k + 1]
+        argv = argv[:k] + argv[k + 2:]
+    values = os.path.join(shared, "treasury-value-files")
+    if not os.path.isdir(values):
+        print("value files not found at %s: nothing done" % values)
+        return 77
+    if argv and argv[0] == "predict":
+        leave_out = None
+        if "--leave-out" in argv:
+            leave_out = argv[argv.index("--leave-out") + 1]
+        try:
+            first, last = parse_month(argv[1]), parse_month(argv[2])
+        except (IndexError, ValueError):
+            return usage()
+        if last < first:
+            return usage()
+        model = Model(Published(values, leave_out))
+        text = value_file_text(predict_records(model, first, last), first, last)
+        sys.stdout.buffer.write(text.encode("ascii"))
         return 0
     if "--check-published" in argv:
-        path = argv[argv.index("--check-published") + 1]
-        if not os.path.exists(path):
-            print("published values not found at %s: check skipped" % path)
-            return 77
-        faults = check_published(path)
+        faults = check_published(shared)
         for fault in faults:
             print(fault)
         return 1 if faults else 0
-    e_rows, e_info = build_series_e(E_PARAMS)
-    e_table = series_e_table(e_rows)
-    ee_table, ee_kinds, ee_info = build_series_ee()
-    files = {
-        E_FILE: render("Series E redemption values per $25 face, redemption months May to October 1991",
-                       e_table, e_provenance(e_info)),
-        EE_FILE: render("Series EE redemption values per $50 face, redemption months May to October 1991",
-                        ee_table, ee_kinds),
-    }
-    facts = check_facts_e(e_table) + check_facts_ee(ee_table)
-    for i, (may, octo) in list(E_REFERENCE.items()):
-        assert e_table[i][0] == may and (octo is None or e_table[i][5] == octo), name(i)
-    for i, (may, octo) in list(EE_REFERENCE.items()):
-        assert ee_table[i][0] == may and (octo is None or ee_table[i][5] == octo), name(i)
+    model = Model(Published(values))
+    tables = Tables(model)
+    files = {E_FILE: render("E", tables), EE_FILE: render("EE", tables)}
     if "--report" in argv:
-        report(e_rows, e_info, ee_info, facts)
-    failed = [label for label, ok in facts if not ok]
-    for label in failed:
-        print("fact does not hold: %s" % label, file=sys.stderr)
+        report(shared, model, tables)
+        return 0
     if "--check" in argv:
         stale = [f for f, text in files.items()
                  if not os.path.exists(f) or open(f).read() != text]
         for f in stale:
             print("differs from the model: %s" % os.path.relpath(f, ROOT))
-        # The README states the measured error; it must be the model's.
-        mean, high, _ = e_leave_out_error()
-        figures = "a mean of %.2f%% and at most %.2f%%" % (mean, high)
-        readme = os.path.join(os.path.dirname(E_FILE), "README.md")
-        if figures not in " ".join(open(readme).read().split()):
-            print("%s does not state the measured error: %s" % (os.path.relpath(readme, ROOT), figures))
-            stale.append(readme)
-        return 1 if stale or failed else 0
-    if failed:
-        return 2
-    if "--report" not in argv:
-        for f, text in files.items():
-            os.makedirs(os.path.dirname(f), exist_ok=True)
-            with open(f, "w") as out:
-                out.write(text)
+        leave_outs = {f: leave_one_out(shared, f) for f in LEAVE_OUT_FILES}
+        readme = " ".join(open(E_README).read().split())
+        for sentence in readme_figures(tables, leave_outs):
+            if sentence not in readme:
+                print("%s does not state: %s" % (os.path.relpath(E_README, ROOT), sentence))
+                stale.append(E_README)
+        return 1 if stale else 0
+    if argv:
+        return usage()
+    for f, text in files.items():
+        with open(f, "w") as out:
+            out.write(text)
     return 0
 
 

@@ -43,6 +43,41 @@ inline std::vector<DataFileRow> read_data_file(const std::string& path) {
   return rows;
 }
 
+// reference, published, carried N (N steps) or modelled WHY (one word).
+inline bool is_provenance_label(const std::string& label) {
+  if (label == "reference" || label == "published") return true;
+  if (label.rfind("carried ", 0) == 0)
+    return label.size() > 8 &&
+           label.find_first_not_of("0123456789", 8) == std::string::npos;
+  return label.rfind("modelled ", 0) == 0 && label.size() > 9 &&
+         label.find(' ', 9) == std::string::npos;
+}
+
+// The labels of every row's six cells, each checked to be a provenance
+// label: the field holds one label for all six or six separated by ", ".
+inline std::vector<std::vector<std::string>> provenance_labels(
+    const std::vector<DataFileRow>& rows) {
+  std::vector<std::vector<std::string>> out;
+  for (const DataFileRow& row : rows) {
+    std::vector<std::string> labels;
+    std::string rest = row.provenance;
+    for (size_t at; (at = rest.find(", ")) != std::string::npos;) {
+      labels.push_back(rest.substr(0, at));
+      rest = rest.substr(at + 2);
+    }
+    labels.push_back(rest);
+    if (labels.size() == 1) labels.assign(REDEMPTION_TABLE_COUNT, labels[0]);
+    EXPECT_EQ(labels.size(), size_t(REDEMPTION_TABLE_COUNT))
+        << row.year << "/" << row.month << ": " << row.provenance;
+    labels.resize(REDEMPTION_TABLE_COUNT);
+    for (const std::string& label : labels)
+      EXPECT_TRUE(is_provenance_label(label))
+          << row.year << "/" << row.month << ": " << label;
+    out.push_back(labels);
+  }
+  return out;
+}
+
 inline char table_key(int table_index) {
   return static_cast<char>('1' + table_index);
 }

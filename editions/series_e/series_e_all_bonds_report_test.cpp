@@ -13,6 +13,7 @@
 #include "editions/series_e/series_e_report.h"
 #include "reports/all_bonds_report.h"
 #include "reports/report_testing.h"
+#include "reports/report_text_file.h"
 
 namespace {
 
@@ -189,7 +190,7 @@ TEST_F(AllBonds, TextFileHeaderLinesAndTotals) {
   report("1a");
   EXPECT_TRUE(ran_out());
   EXPECT_EQ(win_count(), 0);
-  EXPECT_EQ(screen_text(12, 23, 27), "FILE BOND.ASC BEING CREATED");
+  EXPECT_EQ(screen_text(12, 23, 28), "FILE KOPRA.ASC BEING CREATED");
   EXPECT_EQ(pc_screen_attr(12, 23), 0xF4);
   EXPECT_EQ(file_text("kopra.asc"), series_e_file_header() +
                                         "A1            $25      1941     MAY   "
@@ -203,6 +204,100 @@ TEST_F(AllBonds, TextFileHeaderLinesAndTotals) {
                                                     {62, "342.10"}},
                                                    72) +
                                         "\n ");
+}
+
+// The figures of a line or of the totals, without their "$": the words
+// between blanks.
+std::vector<std::string> words_of(const std::string& line) {
+  std::vector<std::string> words;
+  std::string word;
+  for (char c : line + " ") {
+    if (c != ' ' && c != '$') {
+      word += c;
+    } else if (!word.empty()) {
+      words.push_back(word);
+      word.clear();
+    }
+  }
+  return words;
+}
+long long cents_of(const std::string& figure) {
+  const size_t dot = figure.find('.');
+  if (dot == std::string::npos) return std::atoll(figure.c_str()) * 100;
+  return std::atoll(figure.substr(0, dot).c_str()) * 100 +
+         std::atoll(figure.c_str() + dot + 1);
+}
+
+// Three hundred bonds of every face: a single-precision sum of them is off
+// by tens of cents.
+TEST_F(AllBonds, TotalsAreTheSumsOfTheLinesAboveThem) {
+  static const char* const faces[] = {"25",  "50",   "75",   "100",  "200",
+                                      "500", "1000", "5000", "10000"};
+  std::vector<std::string> made, years, months;
+  for (int n = 0; n < 300; ++n) {
+    made.push_back("T" + std::to_string(1000 + n));
+    years.push_back(std::to_string(41 + n * 13 % 40));
+    months.push_back(std::to_string(1 + n * 7 % 12));
+  }
+  for (size_t n = 0; n < 300; ++n)
+    add_test_bond(
+        {made[n].c_str(), faces[n % 9], years[n].c_str(), months[n].c_str()});
+  report("4a");
+  const std::vector<std::string> lines = lines_of(file_text("kopra.asc"));
+  ASSERT_EQ(lines.size(), 10u + 300u + 4u);
+  long long face = 0, value = 0, interest = 0;
+  for (size_t i = 10; i < 310; ++i) {
+    const std::vector<std::string> words = words_of(lines[i]);
+    ASSERT_EQ(words.size(), 7u) << lines[i];
+    face += cents_of(words[1]);
+    value += cents_of(words[4]);
+    interest += cents_of(words[5]);
+  }
+  const std::vector<std::string> totals = words_of(lines[312]);
+  ASSERT_EQ(totals.size(), 4u) << lines[312];
+  EXPECT_EQ(cents_of(totals[0]), face);
+  EXPECT_EQ(cents_of(totals[1]), value);
+  EXPECT_EQ(cents_of(totals[2]), interest);
+  // The overall percent from those sums: interest over three quarters of
+  // the face.
+  char percent[16];
+  std::snprintf(percent, sizeof percent, "%.2f",
+                double(interest) * 100.0 / (double(face) * 0.75));
+  EXPECT_EQ(totals[3], percent);
+
+  // The printer and the screen show the same totals.
+  report("4p ");
+  const std::vector<std::string> printed = lines_of(file_text("kopra.prn"));
+  EXPECT_EQ(words_of(printed.at(5 * 66 + 10 + 50 + 2)), totals);
+  report("4s" + std::string(18, ' '));
+  EXPECT_EQ(words_of(screen_text(22, 1, 80)), totals);
+}
+
+// Thirty-five $10000 bonds of May 1941: a value total and an interest total
+// of ten characters each.
+TEST_F(AllBonds, TotalsThatFillTheirFieldsStandApart) {
+  std::vector<std::string> names;
+  for (int n = 0; n < 35; ++n) names.push_back("BIG" + std::to_string(n));
+  for (const std::string& name : names)
+    add_test_bond({name.c_str(), "10000", "41", "5"});
+  report("1a");
+  const std::string file_totals = at_columns({{14, "$350000.00"},
+                                              {39, "$1268260.00"},
+                                              {51, "$1005760.00"},
+                                              {64, "383.15"}},
+                                             74);
+  EXPECT_EQ(lines_of(file_text("kopra.asc")).at(10 + 35 + 2), file_totals);
+  // The printer's are the same five columns further right.
+  report("1p ");
+  EXPECT_EQ(lines_of(file_text("kopra.prn")).at(10 + 35 + 2),
+            "     " + file_totals);
+  // On the screen too each moves on as far as the one before reaches.
+  report("1s   ");
+  EXPECT_EQ(screen_text(22, 1, 80), at_columns({{20, "$350000.00"},
+                                                {43, "$1268260.00"},
+                                                {55, "$1005760.00"},
+                                                {67, "383.15"}},
+                                               80));
 }
 
 TEST_F(AllBonds, EmptyRegisterOnScreenPrinterAndFile) {
@@ -264,6 +359,24 @@ TEST_F(AllBonds, OnlyTheTextFileOutputReplacesTheTextFile) {
   EXPECT_EQ(file_text("kopra.asc"), "old");
   report("3a");
   EXPECT_EQ(file_text("kopra.asc").substr(0, 8), "\n\n      ");
+}
+
+// The text file goes out in writes of 64 KiB; the lines of 1000 bonds make
+// one of them and the rest at the close. Any one of them failing is a report
+// not written, even when the writes after it succeed.
+TEST_F(AllBonds, TextFileWriteThatFailsOnceIsShown) {
+  add_listed(1000);
+  for (int failing : {1, 2}) {
+    SCOPED_TRACE(failing);
+    report_text_file_fail_write(failing);
+    report("1a");  // the keys run out at the pause after the notice
+    report_text_file_fail_write(0);
+    EXPECT_EQ(screen_text(15, 28, 25), "Unable to write kopra.asc");
+    EXPECT_EQ(screen_text(25, 61, 17), "press any key ...");
+  }
+  report("1a");
+  EXPECT_TRUE(ran_out());
+  EXPECT_EQ(lines_of(file_text("kopra.asc")).size(), 10u + 1000u + 4u);
 }
 
 TEST_F(AllBonds, TextFileThatCannotBeMadeOrWrittenIsShown) {

@@ -66,5 +66,5 @@ const ReportDescription series_e_report = {
     .file_totals =
         "\n              $%-10.2f              $%-9.2f$%-12.2f%-10.2f\n ",
 
-    .file_notice = "FILE BOND.ASC BEING CREATED",
+    .file_notice = "FILE KOPRA.ASC BEING CREATED",
 };

@@ -6,6 +6,7 @@
 #include "editions/series_e/series_e_report.h"
 #include "reports/report_line.h"
 #include "reports/report_testing.h"
+#include "reports/report_text_file.h"
 
 namespace {
 
@@ -16,23 +17,23 @@ struct LineCall {
   const char* key = "";
 };
 LineCall call;
-ReportTotals totals;
-std::FILE* text_file;
+PrintedTotals totals;
+bool to_text_file;
 
 void write_line() {
   IndexEntry entry{};
   entry.record_pos = call.position;
   std::strcpy(entry.key, call.key);
   report_bond_line(series_e_report, entry, '1', call.mode, 0, &totals,
-                   call.from_sort_file, text_file);
+                   call.from_sort_file, to_text_file);
 }
 
 struct ReportLine : ReportFixture {
   void SetUp() override {
     open(edition_series_e());
     add({{"Q1234567E", "100", "70", "6"}, {"A1", "25", "41", "5"}});
-    totals = ReportTotals{};
-    text_file = nullptr;
+    totals = PrintedTotals{};
+    to_text_file = false;
   }
   // The line of the register's bond at position.
   void line(int32_t position, char mode) {
@@ -57,11 +58,11 @@ TEST_F(ReportLine, PrinterLineColumnForColumn) {
 }
 
 TEST_F(ReportLine, TextFileLineIsThePrintedOneFiveColumnsLeft) {
-  text_file = std::fopen("lines.asc", "w");
-  ASSERT_NE(text_file, nullptr);
+  ASSERT_TRUE(report_text_file_open("lines.asc"));
+  to_text_file = true;
   line(0, 'A');
   line(25, 'A');
-  ASSERT_EQ(std::fclose(text_file), 0);
+  ASSERT_TRUE(report_text_file_close());
   EXPECT_EQ(file_text("lines.asc"), at_columns({{0, "Q1234567E"},
                                                 {14, "$100"},
                                                 {23, "1970"},
@@ -81,11 +82,19 @@ TEST_F(ReportLine, TextFileLineIsThePrintedOneFiveColumnsLeft) {
   EXPECT_EQ(totals.bond_count, 2);
 }
 
+// The screen's count beside the line goes on past 32767 bonds.
+TEST_F(ReportLine, ScreenCountPastSixteenBits) {
+  totals.bond_count = 32767;
+  line(0, 'S');
+  EXPECT_EQ(screen_text(6, 1, 5), "32768");
+  EXPECT_EQ(screen_text(6, 74, 5), "32768");
+}
+
 TEST_F(ReportLine, ModeWithoutOutputStillCounts) {
   for (char mode : {'X', 'A'}) line(0, mode);  // 'A' without a text file
   EXPECT_EQ(file_size("kopra.prn"), -1);
   EXPECT_EQ(totals.bond_count, 2);
-  EXPECT_EQ(int(totals.face_total), 200);
+  EXPECT_EQ(totals.face_dollars, 200);
 }
 
 TEST_F(ReportLine, RecordNotTheEntrysBondIsLeftOutLikeAFailedSeek) {
@@ -107,7 +116,7 @@ TEST_F(ReportLine, RecordNotTheEntrysBondIsLeftOutLikeAFailedSeek) {
                  << c.position << " sort " << c.from_sort_file);
     // What a stale buffer would print.
     std::strcpy(current_bond().serial, "STALE");
-    totals = ReportTotals{};
+    totals = PrintedTotals{};
     call = c;
     run(write_line, "");
     EXPECT_EQ(pc_script_stdout(), "Seek error - data file");
@@ -131,6 +140,10 @@ TEST_F(ReportLine, TitleBlockOfTenLinesWithThePeriod) {
     EXPECT_EQ(lines[4], std::string(25, ' ') + "For the Period Ending " +
                             periods[k] + " ");
   }
+}
+
+TEST(SeriesEReportLayout, EveryFormatReadsAsPrintfWritesIt) {
+  expect_formats_as_printf(series_e_report);
 }
 
 TEST(ReportMonthName, EveryMonthTextAndOthers) {

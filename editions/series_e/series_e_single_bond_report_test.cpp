@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <fstream>
 #include <string>
 
 #include "dialog/expected_screen_testing.h"
@@ -127,21 +128,39 @@ TEST_F(SingleBond, PrintedPageIsTitleBlockLineAndNewlines) {
   EXPECT_TRUE(screen_blank());
 }
 
+// On the screen and on the printer alike: the notice and the pause. An
+// empty line is looked up like any other.
 TEST_F(SingleBond, SerialNotInTheIndex) {
-  report("1NOSUCH\rs");
-  EXPECT_EQ(screen_text(8, 19, 37), "This Serial Number not in index file!");
-  EXPECT_EQ(pc_screen_attr(8, 19), 0x9A);
-  EXPECT_EQ(screen_text(6, 1, 4), "    ");  // no line, no count
-  EXPECT_EQ(screen_text(25, 61, 17), "press any key ...");
-
-  // An empty line is looked up like any other.
-  report("1\rp ");
+  // The keys run out at the pause after the notice (past the printer's
+  // warning).
+  for (const char* keys : {"1NOSUCH\rs", "1\rs", "1NOSUCH\rp ", "1\rp "}) {
+    SCOPED_TRACE(keys);
+    report(keys);
+    EXPECT_EQ(screen_text(8, 19, 37), "This Serial Number not in index file!");
+    EXPECT_EQ(pc_screen_attr(8, 19), 0x9A);
+    EXPECT_EQ(screen_text(6, 1, 4), "    ");  // no line, no count
+    EXPECT_EQ(screen_text(25, 61, 17), "press any key ...");
+  }
+  // After the key, nothing is printed: a page without its bond would put
+  // every later page of the spool file a line off.
+  report("1NOSUCH\rp  ");
   EXPECT_TRUE(ran_out());
-  // The title block and the page's newlines, no bond line.
-  const std::vector<std::string> lines = lines_of(file_text("kopra.prn"));
-  ASSERT_EQ(lines.size(), 66u);
-  EXPECT_EQ(lines[9].substr(0, 16), "     -----------");
-  for (size_t i = 10; i < lines.size(); ++i) EXPECT_EQ(lines[i], "") << i;
+  EXPECT_TRUE(screen_blank());
+  EXPECT_EQ(file_size("kopra.prn"), -1);
+}
+
+// A bond whose record is damaged is not printed either: no page at all.
+TEST_F(SingleBond, RecordThatIsNotTheBondPrintsNoPage) {
+  // Q1234567E's record, at 25, gets another serial number.
+  std::fstream data("kopra.dat",
+                    std::ios::in | std::ios::out | std::ios::binary);
+  data.seekp(25);
+  data.write("X", 1);
+  data.close();
+  report("1Q1234567E\rp ");
+  EXPECT_TRUE(ran_out());
+  EXPECT_EQ(pc_script_stdout(), "Seek error - data file");
+  EXPECT_EQ(file_size("kopra.prn"), -1);
 }
 
 TEST_F(SingleBond, SharedSerialShowsTheBondTheIndexFindsFirst) {

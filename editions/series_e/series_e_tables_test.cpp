@@ -125,7 +125,7 @@ TEST(SeriesETables, BondsThatStoppedTogetherHoldTheReferenceFigureOfTheirAge) {
       {80, 2, '1', 45.49f},  {80, 4, '5', 45.49f},  // as January 1980 at 11y
       {80, 2, '4', 47.20f},  {80, 4, '6', 47.20f},  // ... and at 11y6m
       {80, 5, '1', 45.95f},  // as June 1980 at its June 1991 step
-      {65, 7, '1', 95.29f},  {65, 7, '6', 98.40f},   // as June 1965
+      {65, 7, '6', 98.40f},  // as June 1965
       {52, 4, '5', 157.03f}, {52, 4, '6', 163.70f},  // as January 1952
   };
   for (const Case& c : cases)
@@ -156,15 +156,15 @@ TEST(SeriesETables, CompiledRowsAreTheDataFile) {
   const auto rows = read_data_file(std::string(KOPRA_SOURCE_DIR) +
                                    "/editions/series_e/data/series_e.tsv");
   expect_rows_are_data_file(series_e_tables, rows);
-  for (const DataFileRow& row : rows) {
-    const std::string& p = row.provenance;
-    EXPECT_TRUE(p == "derived" || p == "published" ||
-                p.rfind("reference", 0) == 0)
-        << row.year << "/" << row.month << ": " << p;
-    // The published values are those of bonds already at final maturity.
-    if (p == "published") {
-      EXPECT_TRUE(row.year < 1951 || (row.year == 1951 && row.month < 5))
-          << row.year << "/" << row.month;
+  const auto labels = provenance_labels(rows);
+  // The published values are those of bonds already at final maturity (40
+  // years) in the table's month, May 1991 + k.
+  for (size_t i = 0; i < rows.size(); ++i) {
+    for (int k = 0; k < REDEMPTION_TABLE_COUNT; ++k) {
+      if (labels[i][size_t(k)] != "published") continue;
+      EXPECT_TRUE(rows[i].year < 1951 ||
+                  (rows[i].year == 1951 && rows[i].month <= 5 + k))
+          << rows[i].year << "/" << rows[i].month << " table " << k + 1;
     }
   }
 }

@@ -113,6 +113,10 @@ std::string ee_printer_title(const char* period) {
          "     -----------   ------   -----   -----    --------  --------\n";
 }
 
+TEST(SeriesEEReportLayout, EveryFormatReadsAsPrintfWritesIt) {
+  expect_formats_as_printf(series_ee_report);
+}
+
 TEST_F(SeriesEEReports, MonthDialogTwoColumnsFurtherLeft) {
   run([] { select_redemption_month(series_ee_report); }, "");
   EXPECT_EQ(pc_screen_char(5, 14), 0xC9);

@@ -117,6 +117,13 @@ TEST(SeriesEETables, CompiledRowsAreTheDataFile) {
   const auto rows = read_data_file(std::string(KOPRA_SOURCE_DIR) +
                                    "/editions/series_ee/data/series_ee.tsv");
   expect_rows_are_data_file(series_ee_tables, rows);
+  // Published cells are those of bonds not yet cashable, and only those.
+  const auto labels = provenance_labels(rows);
+  for (size_t i = 0; i < rows.size(); ++i)
+    for (int k = 0; k < REDEMPTION_TABLE_COUNT; ++k)
+      EXPECT_EQ(labels[i][size_t(k)] == "published",
+                rows[i].values[k] == "0.00")
+          << rows[i].year << "/" << rows[i].month << " table " << k + 1;
 }
 
 }  // namespace
