@@ -1,7 +1,6 @@
 #include "command_line/bond_values.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <ctime>
 
 #include "command_line/serial_text.h"

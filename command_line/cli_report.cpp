@@ -1,6 +1,5 @@
 // report: every bond in order of issue date, valued for one month, as plain
 // text with totals or as CSV.
-#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <string>
