@@ -101,15 +101,27 @@ bool io_sync(int fd);
 bool io_cut(int fd, int64_t length);
 bool io_remove(const char* path);       // a file that is not there is gone
 bool io_sync_folder(const char* path);  // the folder's entry of path
+// A changing call as a test sees it: what it does to which descriptor.
+struct IoEvent {
+  enum Kind { WRITE, SYNC, CUT, REMOVE } kind;
+  int fd;                // -1 for REMOVE
+  int64_t position;      // WRITE: where; CUT: the new length
+  const uint8_t* bytes;  // WRITE
+  size_t count;          // WRITE
+  const char* path;      // REMOVE
+};
+
 // A test's way of making the nth changing system call fail (fail_count
 // of them from there, with error), or of ending the process at the nth
-// one: before it, or after torn_bytes of a write when that is 0 or more.
+// one: before it, or after torn_bytes of a write when that is 0 or more;
+// and of seeing each call before it is made.
 struct IoSeam {
   long fail_at = 0;  // 0: none
   long fail_count = 1;
   int error = EIO;
   long kill_at = 0;  // 0: never
   long torn_bytes = -1;
+  void (*observe)(const IoEvent& event) = nullptr;
 };
 
 // Also starts the count again.

@@ -383,7 +383,7 @@ void journal_close(int handle) {
     close(c->journal);
     // A journal still needed stays for the next opening; a retired one is
     // empty, so that it does no harm if its removal is lost.
-    if (c->phase != ChangePhase::BROKEN) unlink(c->journal_name.c_str());
+    if (c->phase != ChangePhase::BROKEN) io_remove(c->journal_name.c_str());
   }
   phase_set(*c, ChangePhase::NONE);
   *c = Change{};
