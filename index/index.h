@@ -4,11 +4,13 @@
 //
 // Results: 1 done or found, 0 not found or refused, INDEX_END no further
 // entry in a walk. Broken limits and failed file access do not return: they
-// end in index_fatal. Every open file keeps its own current position; all
-// open files share one cache of 8 node blocks. Nothing is reentrant.
+// end in index_fatal, except inside a change kept whole (index_begin, below),
+// where they undo the change and give 0. Every open file keeps its own
+// current position; all open files share one cache of 8 node blocks.
+// Nothing is reentrant.
 //
-// Changes live in the handle and the cache until index_flush or index_close;
-// a file that is not closed loses them.
+// Changes live in the handle and the cache until index_flush or index_close
+// (or index_commit); a file that is not closed loses them.
 //
 // Blocks are copied from a mapping of the file. The first open installs a
 // SIGBUS handler so that a file cut short by another program while open

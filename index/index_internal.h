@@ -1,11 +1,13 @@
-// Inside the index library: block transfers, the shared node cache and the
-// working state (current file, current node), entry handling within a node,
-// and the descent and insertion steps that search, traversal and deletion
-// share. Not for callers of the library; tests use it to look inside.
+// Inside the index library: block transfers, the system calls that change
+// files, the shared node cache and the working state (current file, current
+// node), entry handling within a node, the descent and insertion steps that
+// search, traversal and deletion share, and the changes kept whole by a
+// journal. Not for callers of the library; tests use it to look inside.
 //
-// Every public operation first calls work_begin with its file. Node
-// references returned here stay valid only until the next node_load or
-// slot_take; a node needed across loads is pinned and reached by its slot.
+// Every public operation runs through guarded and first calls work_begin
+// with its file. Node references returned here stay valid only until the
+// next node_load or slot_take; a node needed across loads is pinned and
+// reached by its slot.
 #pragma once
 
 #include <bit>

@@ -446,6 +446,16 @@ TEST_P(IndexJournal, APowerCutAnywhereLeavesTheFileAsBeforeOrAsAfter) {
   write_bytes(path_, before_);
 }
 
+// CRC-32 as zlib and IEEE 802.3 have it, bit by bit.
+uint32_t crc32_of(const Bytes& b) {
+  uint32_t c = 0xFFFFFFFFu;
+  for (uint8_t byte : b) {
+    c ^= byte;
+    for (int k = 0; k < 8; ++k) c = c & 1 ? (c >> 1) ^ 0xEDB88320u : c >> 1;
+  }
+  return ~c;
+}
+
 // A journal as a kill leaves it: before the commit retired it, every block
 // written. Cut at every length, or with one bit flipped anywhere, it stands
 // for a journal whose writing stopped there. Paired with the index as it
@@ -479,9 +489,17 @@ class IndexTornJournal : public IndexJournal {
     journal_ = read_bytes(journal_of(path_));
     torn_ = read_bytes(path_);
     ASSERT_TRUE(torn_ == after_);
-    // The layout: a 54-byte header, then position (4), count (2), the
-    // bytes and a checksum (4) for each saved block.
+    // The layout: a 54-byte header (the magic, a salt, the old length, the
+    // note's length and 32 bytes for it, a CRC-32 of all that), then
+    // position (4), count (2), the bytes and a checksum (4) for each saved
+    // block.
     ASSERT_TRUE(hot(path_));
+    EXPECT_EQ(journal_[7], 1);
+    EXPECT_EQ(size_t(get32(journal_, 12)), before_.size());
+    EXPECT_EQ(get16(journal_, 16), int16_t(sizeof NOTE));
+    EXPECT_TRUE(std::equal(NOTE, NOTE + sizeof NOTE, journal_.begin() + 18));
+    EXPECT_EQ(uint32_t(get32(journal_, 50)),
+              crc32_of(Bytes(journal_.begin(), journal_.begin() + 50)));
     for (size_t at = 54; at < journal_.size();) {
       size_t count = static_cast<uint16_t>(get16(journal_, at + 4));
       records_.push_back({at, at + 10 + count,
