@@ -104,6 +104,9 @@ short index_delete(IndexEntry* entry, IndexFile* file);
 // (which gives 0 too) or index_rollback ends the change. A file used
 // without index_begin behaves as before and has no journal.
 //
+// index_flush inside a change writes what is pending (saved first) but
+// makes nothing durable; only the commit does.
+//
 // The note is a few bytes of the caller's kept with the change, handed
 // back by index_recover if the change is played back after a crash (for
 // instance the length of a data file that the change appended to). The

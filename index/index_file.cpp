@@ -291,6 +291,7 @@ short index_create(const char* name, IndexFile* file, short duplicates) {
 void index_flush(IndexFile* file) {
   guarded(file, [&]() -> short {
     work_begin(file);
+    change_before_flush(*file);
     if (file->root_dirty) {
       header_write(*file);
       file->root_dirty = 0;

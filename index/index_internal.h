@@ -342,6 +342,9 @@ inline bool change_write(int handle, int64_t position, size_t count) {
   return index_state().open_changes == 0 ||
          journal_before_write(handle, position, count);
 }
+// Before a flush of a file whose change is under way: the blocks it will
+// write saved in the journal, with one sync. A failure throws.
+void change_before_flush(const IndexFile& file);
 // A failure of the file on handle, whose change is under way, found while
 // another file is worked on: that change is undone at once.
 void change_undo_elsewhere(int handle);

@@ -269,7 +269,7 @@ bool journal_retire(Change& c) {
   return true;
 }
 
-// Everything the commit is about to write, saved with one sync.
+// Everything a flush is about to write, saved with one sync.
 bool journal_save_pending(Change& c, const IndexFile& file) {
   std::vector<std::pair<int64_t, size_t>> pending;
   if (file.root_dirty) pending.push_back({0, INDEX_HEADER_BYTES});
@@ -365,6 +365,13 @@ bool journal_before_write(int handle, int64_t position, size_t count) {
          journal_save(*c, handle, position, count) && journal_sync(*c);
 }
 
+void change_before_flush(const IndexFile& file) {
+  Change* c = change_of(file.handle);
+  if (c != nullptr && c->phase == ChangePhase::OPEN &&
+      !journal_save_pending(*c, file))
+    index_fail_on(file.handle, 2, 0);
+}
+
 void change_undo_elsewhere(int handle) { change_undo(handle, false); }
 
 void change_failed(int handle) { change_undo(handle, true); }
@@ -441,7 +448,6 @@ short index_commit(IndexFile* file) {
       c->phase == ChangePhase::BROKEN)
     return 0;
   short r = guarded(file, [&]() -> short {
-    if (!journal_save_pending(*c, *file)) index_fail_on(file->handle, 2, 0);
     index_flush(file);
     if (c->wrote && !io_sync(file->handle)) index_fail_on(file->handle, 2, 0);
     if (!journal_retire(*c)) index_fail_on(file->handle, 2, 0);
