@@ -255,8 +255,7 @@ void index_set_fatal_exit(void (*fn)(const char* line)) {
 }
 
 void index_fatal(int code, long position) {
-  const IndexFile* f = index_state().work_file;
-  fatal_named(code, position, f == nullptr ? nullptr : view_name(f->handle));
+  fatal_named(code, position, view_name(index_state().work_handle));
 }
 
 short index_open(const char* name, IndexFile* file, short duplicates) {

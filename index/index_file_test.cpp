@@ -645,6 +645,23 @@ TEST(IndexFatal, AFailedWriteBackNamesTheFileItWasFor) {
   std::remove(pb.c_str());
 }
 
+// A caller's own failure with an index (a sync of it, say) names the file
+// last worked on.
+TEST(IndexFatal, ACallersFatalLineNamesTheFileLastWorkedOn) {
+  std::string pa = scratch("a"), pb = scratch("b");
+  std::string out = fatal_output([&] {
+    IndexFile a, b;
+    index_create(pa.c_str(), &a, 1);
+    index_create(pb.c_str(), &b, 1);
+    IndexEntry e = entry("KEY", 1);
+    index_insert(&e, &a);
+    index_fatal(2, 0);
+  });
+  EXPECT_EQ(out, fatal_line(2, 0, pa));
+  std::remove(pa.c_str());
+  std::remove(pb.c_str());
+}
+
 TEST(IndexFatal, NothingIsFlushedOnTheWayOut) {
   std::string path = scratch();
   IndexFile f;

@@ -190,6 +190,7 @@ struct IndexState {
   unsigned pinned = 0;  // slots held across loads, by bit; never taken
   bool pool_ready = false;
   IndexFile* work_file = nullptr;
+  int work_handle = -1;  // of the file last worked on, which may be gone
   IndexNode* work_node = nullptr;
   bool work_on_root = true;
   std::vector<FileView> views;  // of every open file, by handle
