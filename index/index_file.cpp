@@ -165,6 +165,10 @@ bool node_layout_ok(const IndexNode& node, int64_t length, EntryTable* table) {
   int count = 0;
   int len = 0;      // of the entry before
   int before = -1;  // where the entry before starts
+  // Of the key before: its first eight bytes as a number (key_head), when
+  // they lie inside the area.
+  bool before_headed = false;
+  uint64_t before_head = 0;
   for (int off = 0; off < used; ++count, before = off, off += len) {
     if (used - off < ENTRY_EXTRA) return false;
     int room = used - off - 8;
@@ -181,11 +185,22 @@ bool node_layout_ok(const IndexNode& node, int64_t length, EntryTable* table) {
     }
     if (!child_link_ok(le_get32(area + off), length)) return false;
     // Out of order, the keys would answer a search by halving otherwise
-    // than one that steps through them from the front.
-    if (before >= 0 &&
-        key_compare(reinterpret_cast<const char*>(area + before + 8),
-                    reinterpret_cast<const char*>(area + off + 8)) > 0)
-      return false;
+    // than one that steps through them from the front. Their first eight
+    // bytes mostly decide, in one comparison whose outcome is foreseen.
+    const char* key = reinterpret_cast<const char*>(area + off + 8);
+    bool headed = KEY_HEADS && off + 16 <= INDEX_AREA_BYTES;
+    uint64_t head = headed ? key_head(area + off + 8, end) : 0;
+    if (before >= 0) {
+      const char* prev = reinterpret_cast<const char*>(area + before + 8);
+      bool descends =
+          headed && before_headed
+              ? before_head > head || (before_head == head && end >= 8 &&
+                                       key_compare(prev + 8, key + 8) > 0)
+              : key_compare(prev, key) > 0;
+      if (descends) return false;
+    }
+    before_headed = headed;
+    before_head = head;
     // Every entry takes 9 bytes at least, so count stays within the table.
     if (table != nullptr) table->at[count] = static_cast<int16_t>(off);
   }

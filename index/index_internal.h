@@ -202,6 +202,7 @@ struct IndexState {
   EntryTable spare_table{};     // for a node that is neither cached nor a root
   std::vector<Change> changes;  // by handle
   int open_changes = 0;         // of them, OPEN
+  int unended_changes = 0;      // of them, not NONE
   bool guarding = false;        // inside a public operation run by guarded
   uint32_t salt_next = 0;
   IoSeam seam{};
@@ -296,6 +297,17 @@ inline int key_end(const uint8_t* key, int room) {
   return -1;
 }
 
+// The first eight bytes of a key of len characters as a number that
+// orders as the bytes do, zeros standing for what follows its end; the
+// eight bytes must be readable. For little-endian hosts (KEY_HEADS).
+constexpr bool KEY_HEADS = std::endian::native == std::endian::little;
+inline uint64_t key_head(const uint8_t* key, int len) {
+  uint64_t w;
+  std::memcpy(&w, key, 8);
+  if (len < 8) w &= (uint64_t(1) << (8 * len)) - 1;
+  return __builtin_bswap64(w);
+}
+
 // Key order: unsigned bytes up to the first difference or NUL. Reads no
 // further into a than b's terminating NUL.
 int key_compare(const char* a, const char* b);
@@ -369,7 +381,7 @@ void journals_release();  // for state_reset
 template <typename Op>
 short guarded(IndexFile* file, Op op) {
   IndexState& s = index_state();
-  if (s.guarding) return op();
+  if (s.guarding || s.unended_changes == 0) return op();
   ChangePhase phase = change_phase(file->handle);
   if (phase == ChangePhase::NONE) return op();
   if (phase != ChangePhase::OPEN) return 0;

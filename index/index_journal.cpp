@@ -185,9 +185,11 @@ Change& change_for(int handle) {
 }
 
 void phase_set(Change& c, ChangePhase phase) {
-  int& open = index_state().open_changes;
-  if (c.phase == ChangePhase::OPEN) --open;
-  if (phase == ChangePhase::OPEN) ++open;
+  IndexState& s = index_state();
+  s.open_changes +=
+      (phase == ChangePhase::OPEN) - (c.phase == ChangePhase::OPEN);
+  s.unended_changes +=
+      (phase != ChangePhase::NONE) - (c.phase != ChangePhase::NONE);
   c.phase = phase;
 }
 
