@@ -151,6 +151,20 @@ void index_fail_on(int handle, int code, long position) {
   fatal_named(code, position, view_name(handle));
 }
 
+namespace {
+
+// Whether key comes after prev (or equals it), whose first eight bytes as
+// numbers are no greater than prev's; short: key is shorter than eight, and
+// with prev both have heads.
+bool key_follows(const uint8_t* prev, const uint8_t* key, uint64_t prev_head,
+                 uint64_t head, bool short_key) {
+  if (short_key) return head == prev_head;
+  return key_compare(reinterpret_cast<const char*>(prev),
+                     reinterpret_cast<const char*>(key)) <= 0;
+}
+
+}  // namespace
+
 bool child_link_ok(int32_t child, int64_t length) {
   return child == -1 || (child >= INDEX_HEADER_BYTES &&
                          int64_t(child) + INDEX_NODE_BYTES <= length);
@@ -163,12 +177,9 @@ bool node_layout_ok(const IndexNode& node, int64_t length, EntryTable* table) {
   const uint8_t* area = node.entries;
   int used = node.used;
   int count = 0;
-  int len = 0;      // of the entry before
-  int before = -1;  // where the entry before starts
-  // Of the key before: its first eight bytes as a number (key_head), when
-  // they lie inside the area.
-  bool before_headed = false;
-  uint64_t before_head = 0;
+  int len = 0;               // of the entry before
+  int before = -1;           // where the entry before starts
+  uint64_t before_head = 0;  // its key's first eight bytes (key_head)
   for (int off = 0; off < used; ++count, before = off, off += len) {
     if (used - off < ENTRY_EXTRA) return false;
     int room = used - off - 8;
@@ -185,21 +196,16 @@ bool node_layout_ok(const IndexNode& node, int64_t length, EntryTable* table) {
     }
     if (!child_link_ok(le_get32(area + off), length)) return false;
     // Out of order, the keys would answer a search by halving otherwise
-    // than one that steps through them from the front. Their first eight
-    // bytes mostly decide, in one comparison whose outcome is foreseen.
-    const char* key = reinterpret_cast<const char*>(area + off + 8);
+    // than one that steps through them from the front. A key whose first
+    // eight bytes are greater than those before it follows in order: one
+    // comparison, whose outcome is foreseen. The rest are looked at whole.
+    // Near the end of the area there is no head (0), here and after.
     bool headed = KEY_HEADS && off + 16 <= INDEX_AREA_BYTES;
     uint64_t head = headed ? key_head(area + off + 8, end) : 0;
-    if (before >= 0) {
-      const char* prev = reinterpret_cast<const char*>(area + before + 8);
-      bool descends =
-          headed && before_headed
-              ? before_head > head || (before_head == head && end >= 8 &&
-                                       key_compare(prev + 8, key + 8) > 0)
-              : key_compare(prev, key) > 0;
-      if (descends) return false;
-    }
-    before_headed = headed;
+    if (head <= before_head && before >= 0 &&
+        !key_follows(area + before + 8, area + off + 8, before_head, head,
+                     headed && end < 8))
+      return false;
     before_head = head;
     // Every entry takes 9 bytes at least, so count stays within the table.
     if (table != nullptr) table->at[count] = static_cast<int16_t>(off);
