@@ -151,20 +151,6 @@ void index_fail_on(int handle, int code, long position) {
   fatal_named(code, position, view_name(handle));
 }
 
-namespace {
-
-// Whether key comes after prev (or equals it), whose first eight bytes as
-// numbers are no greater than prev's; short: key is shorter than eight, and
-// with prev both have heads.
-bool key_follows(const uint8_t* prev, const uint8_t* key, uint64_t prev_head,
-                 uint64_t head, bool short_key) {
-  if (short_key) return head == prev_head;
-  return key_compare(reinterpret_cast<const char*>(prev),
-                     reinterpret_cast<const char*>(key)) <= 0;
-}
-
-}  // namespace
-
 bool child_link_ok(int32_t child, int64_t length) {
   return child == -1 || (child >= INDEX_HEADER_BYTES &&
                          int64_t(child) + INDEX_NODE_BYTES <= length);
@@ -196,15 +182,18 @@ bool node_layout_ok(const IndexNode& node, int64_t length, EntryTable* table) {
     }
     if (!child_link_ok(le_get32(area + off), length)) return false;
     // Out of order, the keys would answer a search by halving otherwise
-    // than one that steps through them from the front. A key whose first
-    // eight bytes are greater than those before it follows in order: one
-    // comparison, whose outcome is foreseen. The rest are looked at whole.
-    // Near the end of the area there is no head (0), here and after.
+    // than one that steps through them from the front. Mostly the first
+    // eight bytes, as one number, decide at once: a greater one follows,
+    // and so does an equal one of a key shorter than that (the same key).
+    // The rest are compared whole. Near the end of the area there is no
+    // head (0), here and after.
     bool headed = KEY_HEADS && off + 16 <= INDEX_AREA_BYTES;
     uint64_t head = headed ? key_head(area + off + 8, end) : 0;
-    if (head <= before_head && before >= 0 &&
-        !key_follows(area + before + 8, area + off + 8, before_head, head,
-                     headed && end < 8))
+    bool follows =
+        head > before_head || (head == before_head && headed && end < 8);
+    if (!follows && before >= 0 &&
+        key_compare(reinterpret_cast<const char*>(area + before + 8),
+                    reinterpret_cast<const char*>(area + off + 8)) > 0)
       return false;
     before_head = head;
     // Every entry takes 9 bytes at least, so count stays within the table.
