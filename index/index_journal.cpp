@@ -206,8 +206,8 @@ uint32_t salt_new() {
   return s.salt_next++;
 }
 
-// The change's header at the journal's start, made when the journal file
-// is not yet open for this file.
+// The change's header at the start of the journal, the journal file made
+// first when this file has none open yet.
 bool journal_start(Change& c) {
   if (c.journal < 0) {
     c.journal = open(c.journal_name.c_str(),
@@ -311,15 +311,17 @@ void change_undo(int handle, bool within) {
   phase_set(c, back ? ChangePhase::FAILED : ChangePhase::BROKEN);
 }
 
-// Whether a change of this process is under way on the file at name, so
-// that its journal is live and not to be played back or removed.
+// Whether a handle of this process on the file at name has a change under
+// way or its journal open, so that the journal is not to be played back or
+// removed.
 bool change_on(const char* name) {
   struct stat st;
   if (stat(name, &st) != 0) return false;
   const IndexState& s = index_state();
   for (size_t h = 0; h < s.changes.size() && h < s.views.size(); ++h) {
     const FileView& v = s.views[h];
-    if (s.changes[h].phase != ChangePhase::NONE && v.open &&
+    const Change& c = s.changes[h];
+    if ((c.phase != ChangePhase::NONE || c.journal >= 0) && v.open &&
         v.device == st.st_dev && v.inode == st.st_ino)
       return true;
   }

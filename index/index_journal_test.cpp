@@ -778,8 +778,8 @@ TEST_F(IndexChange, RecoverCanRunTwiceAndOpeningPlaysBackOnItsOwn) {
   ASSERT_EQ(index_open(path_.c_str(), &f_, 1), 1);
 }
 
-// A second handle on a file whose change is under way finds its journal
-// live, and leaves it be.
+// A second handle on a file whose change is under way, or was, finds its
+// journal live, and leaves it be.
 TEST_F(IndexChange, ASecondHandleLeavesALiveJournalAlone) {
   ASSERT_EQ(index_begin(&f_, nullptr, 0), 1);
   for (int i = 0; i < 100; ++i) ASSERT_EQ(drop(&f_, base_key(i), i), 1);
@@ -793,6 +793,15 @@ TEST_F(IndexChange, ASecondHandleLeavesALiveJournalAlone) {
   index_close(&other);
   EXPECT_EQ(index_commit(&f_), 1);
   EXPECT_FALSE(hot(path_));
+  // Retired, the journal is still the first handle's: a second opening
+  // leaves it where the next change will write.
+  ASSERT_EQ(index_open(path_.c_str(), &other, 1), 1);
+  index_close(&other);
+  ASSERT_EQ(index_begin(&f_, nullptr, 0), 1);
+  for (int i = 100; i < 200; ++i) ASSERT_EQ(drop(&f_, base_key(i), i), 1);
+  index_flush(&f_);
+  EXPECT_TRUE(hot(path_));
+  EXPECT_EQ(index_commit(&f_), 1);
 }
 
 // A block of a file in a change, written back while another file is worked
