@@ -114,8 +114,10 @@ short index_delete(IndexEntry* entry, IndexFile* file);
 constexpr int INDEX_NOTE_MAX = 32;
 
 // 1: begun; 0: a change is already under way on file (or has failed and
-// not yet ended), or note_bytes is out of 0 to INDEX_NOTE_MAX. Writes back
-// what the file holds unwritten first, as index_flush does.
+// not yet ended), another handle on the same file has made one (the
+// journal is that handle's until it is closed), or note_bytes is out of 0
+// to INDEX_NOTE_MAX. Writes back what the file holds unwritten first, as
+// index_flush does.
 short index_begin(IndexFile* file, const uint8_t* note, int note_bytes);
 // 1: the change is durable. 0: refused, and undone (it failed before or
 // fails now). Either way the change is over.

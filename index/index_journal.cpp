@@ -311,21 +311,24 @@ void change_undo(int handle, bool within) {
   phase_set(c, back ? ChangePhase::FAILED : ChangePhase::BROKEN);
 }
 
-// Whether a handle of this process on the file at name has a change under
-// way or its journal open, so that the journal is not to be played back or
-// removed.
-bool change_on(const char* name) {
-  struct stat st;
-  if (stat(name, &st) != 0) return false;
+// Whether a handle of this process on the file (device, inode), other
+// than but, has a change under way or its journal open: the journal is that
+// handle's, not to be played back, removed or shared.
+bool journal_held(uint64_t device, uint64_t inode, int but = -1) {
   const IndexState& s = index_state();
   for (size_t h = 0; h < s.changes.size() && h < s.views.size(); ++h) {
     const FileView& v = s.views[h];
     const Change& c = s.changes[h];
-    if ((c.phase != ChangePhase::NONE || c.journal >= 0) && v.open &&
-        v.device == st.st_dev && v.inode == st.st_ino)
+    if (int(h) != but && (c.phase != ChangePhase::NONE || c.journal >= 0) &&
+        v.open && v.device == device && v.inode == inode)
       return true;
   }
   return false;
+}
+
+bool change_on(const char* name) {
+  struct stat st;
+  return stat(name, &st) == 0 && journal_held(st.st_dev, st.st_ino);
 }
 
 // Plays back a hot journal of the index name; retire: then removes it.
@@ -425,6 +428,8 @@ short index_begin(IndexFile* file, const uint8_t* note, int note_bytes) {
       (note_bytes > 0 && note == nullptr))
     return 0;
   if (change_phase(file->handle) != ChangePhase::NONE) return 0;
+  const FileView& v = index_state().views[static_cast<size_t>(file->handle)];
+  if (journal_held(v.device, v.inode, file->handle)) return 0;
   index_flush(file);
   Change& c = change_for(file->handle);
   const char* name = view_name(file->handle);

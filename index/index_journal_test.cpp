@@ -795,13 +795,21 @@ TEST_F(IndexChange, ASecondHandleLeavesALiveJournalAlone) {
   EXPECT_FALSE(hot(path_));
   // Retired, the journal is still the first handle's: a second opening
   // leaves it where the next change will write.
+  // Nor does it make changes of its own: one journal a file.
   ASSERT_EQ(index_open(path_.c_str(), &other, 1), 1);
+  EXPECT_EQ(index_begin(&other, nullptr, 0), 0);
   index_close(&other);
   ASSERT_EQ(index_begin(&f_, nullptr, 0), 1);
   for (int i = 100; i < 200; ++i) ASSERT_EQ(drop(&f_, base_key(i), i), 1);
   index_flush(&f_);
   EXPECT_TRUE(hot(path_));
   EXPECT_EQ(index_commit(&f_), 1);
+  index_close(&f_);
+  ASSERT_EQ(index_open(path_.c_str(), &other, 1), 1);
+  EXPECT_EQ(index_begin(&other, nullptr, 0), 1);
+  EXPECT_EQ(index_commit(&other), 1);
+  index_close(&other);
+  ASSERT_EQ(index_open(path_.c_str(), &f_, 1), 1);
 }
 
 // A block of a file in a change, written back while another file is worked
