@@ -454,6 +454,7 @@ TEST_P(IndexModel, AgreesWithTheMultimap) {
     }
   }
   std::remove(path.c_str());
+  std::remove((path + "-journal").c_str());  // left when a run stops early
 }
 
 INSTANTIATE_TEST_SUITE_P(
