@@ -16,8 +16,13 @@
 // memory is its own. System calls are the read and write calls the kernel
 // counted for the child (/proc/self/io: syscr + syscw).
 //
-//   index_bench [random|dates] [sizes...]
-//       default: both key sets; 10000 100000 1000000
+// A last part measures what a change kept whole costs: one insertion made
+// durable as the register does it without a journal (insert, flush, sync)
+// against the same as a change (index_begin, insert, index_commit), on a
+// file of 10000 keys, in rounds that take turns.
+//
+//   index_bench [random|dates|change] [sizes...]
+//       default: both key sets; 10000 100000 1000000; then change
 //   TMPDIR chooses where the files go (default /tmp).
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -362,21 +367,90 @@ void report(long n, KeySet set) {
       base.max_anon_kb);
 }
 
+// One insertion made durable, count times, either way; seconds and read
+// and write calls for all of them.
+struct Durable {
+  double seconds = 0;
+  long syscalls = 0;
+};
+
+void durable_inserts(IndexFile* f, const std::vector<Key>& keys, long from,
+                     long count, bool journaled, Durable* d) {
+  IndexEntry e;
+  std::memset(&e, 0, sizeof e);
+  long s0 = io_syscalls();
+  auto t0 = std::chrono::steady_clock::now();
+  for (long i = from; i < from + count; ++i) {
+    std::memcpy(e.key, keys[static_cast<size_t>(i)].data(), 13);
+    e.record_pos = static_cast<int32_t>(i * 25);
+    if (journaled) {
+      uint8_t note[8] = {};
+      if (index_begin(f, note, sizeof note) != 1 || index_insert(&e, f) != 1 ||
+          index_commit(f) != 1)
+        std::abort();
+    } else {
+      if (index_insert(&e, f) != 1) std::abort();
+      index_flush(f);
+      if (fdatasync(f->handle) != 0) std::abort();
+    }
+  }
+  d->seconds +=
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - t0)
+          .count();
+  d->syscalls += io_syscalls() - s0;
+}
+
+void report_changes() {
+  const long base = 10000, per_round = 100, rounds = 6;
+  std::vector<Key> keys =
+      make_keys(base + 2 * rounds * per_round, 12345, RANDOM);
+  std::string path =
+      scratch_dir() + "/index_bench_" + std::to_string(getpid()) + ".idx";
+  IndexFile f;
+  index_create(path.c_str(), &f, 1);
+  Durable unused;
+  durable_inserts(&f, keys, 0, base, false, &unused);
+  Durable plain, journaled;
+  long next = base;
+  for (long r = 0; r < rounds; ++r) {
+    durable_inserts(&f, keys, next, per_round, false, &plain);
+    next += per_round;
+    durable_inserts(&f, keys, next, per_round, true, &journaled);
+    next += per_round;
+  }
+  index_close(&f);
+  std::remove(path.c_str());
+  double n = double(rounds * per_round);
+  std::printf(
+      "\none insertion made durable, %ld times each way, on a file of %ld "
+      "keys\n",
+      rounds * per_round, base);
+  std::printf("  %-26s %12s %12s\n", "", "ms/change", "sys/change");
+  std::printf("  %-26s %12.3f %12.2f\n", "insert, flush, sync",
+              1000 * plain.seconds / n, double(plain.syscalls) / n);
+  std::printf("  %-26s %12.3f %12.2f\n", "begin, insert, commit",
+              1000 * journaled.seconds / n, double(journaled.syscalls) / n);
+  std::printf("  journaled / plain: %.2f\n", journaled.seconds / plain.seconds);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<long> sizes;
   std::vector<KeySet> sets;
+  bool changes = argc == 1;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "random") == 0)
       sets.push_back(RANDOM);
     else if (std::strcmp(argv[i], "dates") == 0)
       sets.push_back(DATES);
+    else if (std::strcmp(argv[i], "change") == 0)
+      changes = true;
     else
       sizes.push_back(std::atol(argv[i]));
   }
   if (sizes.empty()) sizes = {10000, 100000, 1000000};
-  if (sets.empty()) sets = {RANDOM, DATES};
+  if (sets.empty() && (argc == 1 || !changes)) sets = {RANDOM, DATES};
   std::printf(
       "index_bench: random order, duplicates allowed; files in %s\n"
       "  sql1: SQLite, one tree (WITHOUT ROWID, key and record); sql2: SQLite, "
@@ -384,5 +458,6 @@ int main(int argc, char** argv) {
       scratch_dir().c_str());
   for (KeySet set : sets)
     for (long n : sizes) report(n, set);
+  if (changes) report_changes();
   return 0;
 }

@@ -17,10 +17,11 @@ namespace {
 // Whether the next changing call goes ahead; false with errno set when the
 // seam makes it fail. A write that is to be torn gets its byte count cut
 // to the torn part, and the process ends after it.
-bool step(size_t* count = nullptr) {
+bool step(IoEvent event, size_t* count = nullptr) {
   IndexState& s = index_state();
   long n = ++s.io_calls;
   const IoSeam& seam = s.seam;
+  if (seam.observe != nullptr) seam.observe(event);
   if (seam.kill_at != 0 && n == seam.kill_at) {
     if (count == nullptr || seam.torn_bytes < 0) raise(SIGKILL);
     if (static_cast<size_t>(seam.torn_bytes) < *count)
@@ -70,14 +71,15 @@ bool io_read(int fd, int64_t position, uint8_t* buf, size_t count) {
 
 bool io_write(int fd, int64_t position, const uint8_t* buf, size_t count) {
   size_t n = count;
-  if (!step(&n)) return false;
+  if (!step({IoEvent::WRITE, fd, position, buf, count, nullptr}, &n))
+    return false;
   bool ok = transfer(true, fd, position, const_cast<uint8_t*>(buf), n);
   after_step();
   return ok && n == count;
 }
 
 bool io_sync(int fd) {
-  if (!step()) return false;
+  if (!step({IoEvent::SYNC, fd, 0, nullptr, 0, nullptr})) return false;
   int r;
   do r = fdatasync(fd);
   while (r != 0 && errno == EINTR);
@@ -85,7 +87,7 @@ bool io_sync(int fd) {
 }
 
 bool io_cut(int fd, int64_t length) {
-  if (!step()) return false;
+  if (!step({IoEvent::CUT, fd, length, nullptr, 0, nullptr})) return false;
   int r;
   do r = ftruncate(fd, length);
   while (r != 0 && errno == EINTR);
@@ -93,7 +95,7 @@ bool io_cut(int fd, int64_t length) {
 }
 
 bool io_remove(const char* path) {
-  if (!step()) return false;
+  if (!step({IoEvent::REMOVE, -1, 0, nullptr, 0, path})) return false;
   return unlink(path) == 0 || errno == ENOENT;
 }
 

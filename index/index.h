@@ -4,11 +4,13 @@
 //
 // Results: 1 done or found, 0 not found or refused, INDEX_END no further
 // entry in a walk. Broken limits and failed file access do not return: they
-// end in index_fatal. Every open file keeps its own current position; all
-// open files share one cache of 8 node blocks. Nothing is reentrant.
+// end in index_fatal, except inside a change kept whole (index_begin, below),
+// where they undo the change and give 0. Every open file keeps its own
+// current position; all open files share one cache of 8 node blocks.
+// Nothing is reentrant.
 //
-// Changes live in the handle and the cache until index_flush or index_close;
-// a file that is not closed loses them.
+// Changes live in the handle and the cache until index_flush or index_close
+// (or index_commit); a file that is not closed loses them.
 //
 // Blocks are copied from a mapping of the file. The first open installs a
 // SIGBUS handler so that a file cut short by another program while open
@@ -102,6 +104,9 @@ short index_delete(IndexEntry* entry, IndexFile* file);
 // (which gives 0 too) or index_rollback ends the change. A file used
 // without index_begin behaves as before and has no journal.
 //
+// index_flush inside a change writes what is pending (saved first) but
+// makes nothing durable; only the commit does.
+//
 // The note is a few bytes of the caller's kept with the change, handed
 // back by index_recover if the change is played back after a crash (for
 // instance the length of a data file that the change appended to). The
@@ -109,8 +114,10 @@ short index_delete(IndexEntry* entry, IndexFile* file);
 constexpr int INDEX_NOTE_MAX = 32;
 
 // 1: begun; 0: a change is already under way on file (or has failed and
-// not yet ended), or note_bytes is out of 0 to INDEX_NOTE_MAX. Writes back
-// what the file holds unwritten first, as index_flush does.
+// not yet ended), another handle on the same file has made one (the
+// journal is that handle's until it is closed), or note_bytes is out of 0
+// to INDEX_NOTE_MAX. Writes back what the file holds unwritten first, as
+// index_flush does.
 short index_begin(IndexFile* file, const uint8_t* note, int note_bytes);
 // 1: the change is durable. 0: refused, and undone (it failed before or
 // fails now). Either way the change is over.

@@ -253,7 +253,8 @@ short index_delete(IndexEntry* entry, IndexFile* file) {
     work_begin(file);
     int level = file->level;
     IndexNode* node = &current_node();
-    int32_t child = entry_child(*node, file->path[level].offset);
+    const int removed_at = file->path[level].offset;
+    int32_t child = entry_child(*node, removed_at);
     // Found by the descent itself, in a leaf that keeps its shape: the search
     // that re-establishes the position would come down the same path again.
     bool same_path = !stepped && child == -1;
@@ -305,9 +306,15 @@ short index_delete(IndexEntry* entry, IndexFile* file) {
       break;
     }
     if (same_path && path_cached(*file, file->level)) {
-      // The search would come down the same path to this leaf and end there.
-      NodeScan scan;
-      descent_offset(entry->key, &scan);
+      // The search would come down the same path to this leaf and end
+      // there: with duplicates on the entry before the removed one, which
+      // was the first with its key; without, on an equal key left, if any.
+      if (file->duplicates) {
+        step_back(removed_at);
+      } else {
+        NodeScan scan;
+        descent_offset(entry->key, &scan);
+      }
     } else {
       tree_search(entry, file, 0);
     }

@@ -163,8 +163,9 @@ bool node_layout_ok(const IndexNode& node, int64_t length, EntryTable* table) {
   const uint8_t* area = node.entries;
   int used = node.used;
   int count = 0;
-  int len = 0;      // of the entry before
-  int before = -1;  // where the entry before starts
+  int len = 0;               // of the entry before
+  int before = -1;           // where the entry before starts
+  uint64_t before_head = 0;  // its key's first eight bytes (key_head)
   for (int off = 0; off < used; ++count, before = off, off += len) {
     if (used - off < ENTRY_EXTRA) return false;
     int room = used - off - 8;
@@ -181,11 +182,20 @@ bool node_layout_ok(const IndexNode& node, int64_t length, EntryTable* table) {
     }
     if (!child_link_ok(le_get32(area + off), length)) return false;
     // Out of order, the keys would answer a search by halving otherwise
-    // than one that steps through them from the front.
-    if (before >= 0 &&
+    // than one that steps through them from the front. Mostly the first
+    // eight bytes, as one number, decide at once: a greater one follows,
+    // and so does an equal one of a key shorter than that (the same key).
+    // The rest are compared whole. Near the end of the area there is no
+    // head (0), here and after.
+    bool headed = KEY_HEADS && off + 16 <= INDEX_AREA_BYTES;
+    uint64_t head = headed ? key_head(area + off + 8, end) : 0;
+    bool follows =
+        head > before_head || (head == before_head && headed && end < 8);
+    if (!follows && before >= 0 &&
         key_compare(reinterpret_cast<const char*>(area + before + 8),
                     reinterpret_cast<const char*>(area + off + 8)) > 0)
       return false;
+    before_head = head;
     // Every entry takes 9 bytes at least, so count stays within the table.
     if (table != nullptr) table->at[count] = static_cast<int16_t>(off);
   }
@@ -255,8 +265,7 @@ void index_set_fatal_exit(void (*fn)(const char* line)) {
 }
 
 void index_fatal(int code, long position) {
-  const IndexFile* f = index_state().work_file;
-  fatal_named(code, position, f == nullptr ? nullptr : view_name(f->handle));
+  fatal_named(code, position, view_name(index_state().work_handle));
 }
 
 short index_open(const char* name, IndexFile* file, short duplicates) {
@@ -291,6 +300,7 @@ short index_create(const char* name, IndexFile* file, short duplicates) {
 void index_flush(IndexFile* file) {
   guarded(file, [&]() -> short {
     work_begin(file);
+    change_before_flush(*file);
     if (file->root_dirty) {
       header_write(*file);
       file->root_dirty = 0;

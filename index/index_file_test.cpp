@@ -273,6 +273,23 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    1, 2054},
         BrokenFile{
+            "keys_out_of_order_past_their_eighth_byte",
+            [] {
+              Node leaf{0, -1, {{-1, 1, "SAMEHEAD-B"}, {-1, 2, "SAMEHEAD-A"}}};
+              return build_index(Node{0, block_pos(0), {}}, {leaf}, 2);
+            },
+            1, 1030},
+        BrokenFile{"keys_out_of_order_at_the_end_of_a_full_leaf",
+                   [] {
+                     Node leaf{0, -1, {}};
+                     for (int i = 0; i < 10; ++i)
+                       leaf.entries.push_back({-1, i, key_of("0", i, 90)});
+                     leaf.entries.push_back({-1, 10, "B"});
+                     leaf.entries.push_back({-1, 11, "A"});
+                     return build_index(Node{0, block_pos(0), {}}, {leaf}, 2);
+                   },
+                   1, 1030},
+        BrokenFile{
             "keys_out_of_order_in_an_interior_node",
             [] {
               Node leaf{0, -1, {{-1, 1, "A"}}};
@@ -644,6 +661,23 @@ TEST(IndexFatal, AFailedWriteBackNamesTheFileItWasFor) {
     }
   });
   EXPECT_EQ(out, fatal_line(2, leaf_b, pb));
+  std::remove(pa.c_str());
+  std::remove(pb.c_str());
+}
+
+// A caller's own failure with an index (a sync of it, say) names the file
+// last worked on.
+TEST(IndexFatal, ACallersFatalLineNamesTheFileLastWorkedOn) {
+  std::string pa = scratch("a"), pb = scratch("b");
+  std::string out = fatal_output([&] {
+    IndexFile a, b;
+    index_create(pa.c_str(), &a, 1);
+    index_create(pb.c_str(), &b, 1);
+    IndexEntry e = entry("KEY", 1);
+    index_insert(&e, &a);
+    index_fatal(2, 0);
+  });
+  EXPECT_EQ(out, fatal_line(2, 0, pa));
   std::remove(pa.c_str());
   std::remove(pb.c_str());
 }

@@ -1,11 +1,13 @@
-// Inside the index library: block transfers, the shared node cache and the
-// working state (current file, current node), entry handling within a node,
-// and the descent and insertion steps that search, traversal and deletion
-// share. Not for callers of the library; tests use it to look inside.
+// Inside the index library: block transfers, the system calls that change
+// files, the shared node cache and the working state (current file, current
+// node), entry handling within a node, the descent and insertion steps that
+// search, traversal and deletion share, and the changes kept whole by a
+// journal. Not for callers of the library; tests use it to look inside.
 //
-// Every public operation first calls work_begin with its file. Node
-// references returned here stay valid only until the next node_load or
-// slot_take; a node needed across loads is pinned and reached by its slot.
+// Every public operation runs through guarded and first calls work_begin
+// with its file. Node references returned here stay valid only until the
+// next node_load or slot_take; a node needed across loads is pinned and
+// reached by its slot.
 #pragma once
 
 #include <bit>
@@ -102,15 +104,27 @@ bool io_sync(int fd);
 bool io_cut(int fd, int64_t length);
 bool io_remove(const char* path);       // a file that is not there is gone
 bool io_sync_folder(const char* path);  // the folder's entry of path
+// A changing call as a test sees it: what it does to which descriptor.
+struct IoEvent {
+  enum Kind { WRITE, SYNC, CUT, REMOVE } kind;
+  int fd;                // -1 for REMOVE
+  int64_t position;      // WRITE: where; CUT: the new length
+  const uint8_t* bytes;  // WRITE
+  size_t count;          // WRITE
+  const char* path;      // REMOVE
+};
+
 // A test's way of making the nth changing system call fail (fail_count
 // of them from there, with error), or of ending the process at the nth
-// one: before it, or after torn_bytes of a write when that is 0 or more.
+// one: before it, or after torn_bytes of a write when that is 0 or more;
+// and of seeing each call before it is made.
 struct IoSeam {
   long fail_at = 0;  // 0: none
   long fail_count = 1;
   int error = EIO;
   long kill_at = 0;  // 0: never
   long torn_bytes = -1;
+  void (*observe)(const IoEvent& event) = nullptr;
 };
 
 // Also starts the count again.
@@ -178,6 +192,7 @@ struct IndexState {
   unsigned pinned = 0;  // slots held across loads, by bit; never taken
   bool pool_ready = false;
   IndexFile* work_file = nullptr;
+  int work_handle = -1;  // of the file last worked on, which may be gone
   IndexNode* work_node = nullptr;
   bool work_on_root = true;
   std::vector<FileView> views;  // of every open file, by handle
@@ -189,6 +204,7 @@ struct IndexState {
   EntryTable spare_table{};     // for a node that is neither cached nor a root
   std::vector<Change> changes;  // by handle
   int open_changes = 0;         // of them, OPEN
+  int unended_changes = 0;      // of them, not NONE
   bool guarding = false;        // inside a public operation run by guarded
   uint32_t salt_next = 0;
   IoSeam seam{};
@@ -283,6 +299,17 @@ inline int key_end(const uint8_t* key, int room) {
   return -1;
 }
 
+// The first eight bytes of a key of len characters as a number that
+// orders as the bytes do, zeros standing for what follows its end; the
+// eight bytes must be readable. For little-endian hosts (KEY_HEADS).
+constexpr bool KEY_HEADS = std::endian::native == std::endian::little;
+inline uint64_t key_head(const uint8_t* key, int len) {
+  uint64_t w;
+  std::memcpy(&w, key, 8);
+  if (len < 8) w &= (uint64_t(1) << (8 * len)) - 1;
+  return __builtin_bswap64(w);
+}
+
 // Key order: unsigned bytes up to the first difference or NUL. Reads no
 // further into a than b's terminating NUL.
 int key_compare(const char* a, const char* b);
@@ -330,6 +357,9 @@ inline bool change_write(int handle, int64_t position, size_t count) {
   return index_state().open_changes == 0 ||
          journal_before_write(handle, position, count);
 }
+// Before a flush of a file whose change is under way: the blocks it will
+// write saved in the journal, with one sync. A failure throws.
+void change_before_flush(const IndexFile& file);
 // A failure of the file on handle, whose change is under way, found while
 // another file is worked on: that change is undone at once.
 void change_undo_elsewhere(int handle);
@@ -353,7 +383,7 @@ void journals_release();  // for state_reset
 template <typename Op>
 short guarded(IndexFile* file, Op op) {
   IndexState& s = index_state();
-  if (s.guarding) return op();
+  if (s.guarding || s.unended_changes == 0) return op();
   ChangePhase phase = change_phase(file->handle);
   if (phase == ChangePhase::NONE) return op();
   if (phase != ChangePhase::OPEN) return 0;

@@ -191,9 +191,11 @@ Change& change_for(int handle) {
 }
 
 void phase_set(Change& c, ChangePhase phase) {
-  int& open = index_state().open_changes;
-  if (c.phase == ChangePhase::OPEN) --open;
-  if (phase == ChangePhase::OPEN) ++open;
+  IndexState& s = index_state();
+  s.open_changes +=
+      (phase == ChangePhase::OPEN) - (c.phase == ChangePhase::OPEN);
+  s.unended_changes +=
+      (phase != ChangePhase::NONE) - (c.phase != ChangePhase::NONE);
   c.phase = phase;
 }
 
@@ -210,8 +212,8 @@ uint32_t salt_new() {
   return s.salt_next++;
 }
 
-// The change's header at the journal's start, made when the journal file
-// is not yet open for this file.
+// The change's header at the start of the journal, the journal file made
+// first when this file has none open yet.
 bool journal_start(Change& c) {
   if (c.journal < 0) {
     c.journal = open(c.journal_name.c_str(),
@@ -275,7 +277,7 @@ bool journal_retire(Change& c) {
   return true;
 }
 
-// Everything the commit is about to write, saved with one sync.
+// Everything a flush is about to write, saved with one sync.
 bool journal_save_pending(Change& c, const IndexFile& file) {
   std::vector<std::pair<int64_t, size_t>> pending;
   if (file.root_dirty) pending.push_back({0, INDEX_HEADER_BYTES});
@@ -315,19 +317,24 @@ void change_undo(int handle, bool within) {
   phase_set(c, back ? ChangePhase::FAILED : ChangePhase::BROKEN);
 }
 
-// Whether a change of this process is under way on the file at name, so
-// that its journal is live and not to be played back or removed.
-bool change_on(const char* name) {
-  struct stat st;
-  if (stat(name, &st) != 0) return false;
+// Whether a handle of this process on the file (device, inode), other
+// than but, has a change under way or its journal open: the journal is that
+// handle's, not to be played back, removed or shared.
+bool journal_held(uint64_t device, uint64_t inode, int but = -1) {
   const IndexState& s = index_state();
   for (size_t h = 0; h < s.changes.size() && h < s.views.size(); ++h) {
     const FileView& v = s.views[h];
-    if (s.changes[h].phase != ChangePhase::NONE && v.open &&
-        v.device == st.st_dev && v.inode == st.st_ino)
+    const Change& c = s.changes[h];
+    if (int(h) != but && (c.phase != ChangePhase::NONE || c.journal >= 0) &&
+        v.open && v.device == device && v.inode == inode)
       return true;
   }
   return false;
+}
+
+bool change_on(const char* name) {
+  struct stat st;
+  return stat(name, &st) == 0 && journal_held(st.st_dev, st.st_ino);
 }
 
 // Plays back a hot journal of the index name; retire: then removes it.
@@ -371,6 +378,13 @@ bool journal_before_write(int handle, int64_t position, size_t count) {
          journal_save(*c, handle, position, count) && journal_sync(*c);
 }
 
+void change_before_flush(const IndexFile& file) {
+  Change* c = change_of(file.handle);
+  if (c != nullptr && c->phase == ChangePhase::OPEN &&
+      !journal_save_pending(*c, file))
+    index_fail_on(file.handle, 2, 0);
+}
+
 void change_undo_elsewhere(int handle) { change_undo(handle, false); }
 
 void change_failed(int handle) { change_undo(handle, true); }
@@ -389,7 +403,7 @@ void journal_close(int handle) {
     close(c->journal);
     // A journal still needed stays for the next opening; a retired one is
     // empty, so that it does no harm if its removal is lost.
-    if (c->phase != ChangePhase::BROKEN) unlink(c->journal_name.c_str());
+    if (c->phase != ChangePhase::BROKEN) io_remove(c->journal_name.c_str());
   }
   phase_set(*c, ChangePhase::NONE);
   *c = Change{};
@@ -420,6 +434,8 @@ short index_begin(IndexFile* file, const uint8_t* note, int note_bytes) {
       (note_bytes > 0 && note == nullptr))
     return 0;
   if (change_phase(file->handle) != ChangePhase::NONE) return 0;
+  const FileView& v = index_state().views[static_cast<size_t>(file->handle)];
+  if (journal_held(v.device, v.inode, file->handle)) return 0;
   index_flush(file);
   Change& c = change_for(file->handle);
   const char* name = view_name(file->handle);
@@ -447,7 +463,6 @@ short index_commit(IndexFile* file) {
       c->phase == ChangePhase::BROKEN)
     return 0;
   short r = guarded(file, [&]() -> short {
-    if (!journal_save_pending(*c, *file)) index_fail_on(file->handle, 2, 0);
     index_flush(file);
     if (c->wrote && !io_sync(file->handle)) index_fail_on(file->handle, 2, 0);
     if (!journal_retire(*c)) index_fail_on(file->handle, 2, 0);

@@ -11,7 +11,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,14 +29,6 @@ using index_internal::IoSeam;
 namespace {
 
 std::string journal_of(const std::string& path) { return path + "-journal"; }
-
-// These tests sync files thousands of times; in memory when the machine
-// has a file system there.
-std::string synced_scratch() {
-  std::string path = scratch();
-  if (access("/dev/shm", W_OK) != 0) return path;
-  return "/dev/shm/" + path.substr(path.rfind('/') + 1);
-}
 
 bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
@@ -305,6 +299,163 @@ TEST_P(IndexJournal, KilledAfterTheCommitTheChangeStays) {
   expect_sound_with(after_);
 }
 
+// What a power cut can leave of the files: the writes to a file since it
+// was last synced may be lost, and so may a file made or removed since its
+// folder was last synced. The changing calls are replayed onto a model of
+// the disk up to each point where the machine might stop; there, one file
+// keeps all that was done to it while the other loses all it did not sync
+// (the two ways the journal and the index can part).
+class Disk {
+ public:
+  struct File {
+    Bytes latest, durable;
+    bool exists = false, exists_durable = false;
+  };
+  struct Event {
+    index_internal::IoEvent::Kind kind;
+    std::string path;
+    int64_t position;
+    Bytes bytes;
+  };
+
+  void add(const std::string& path, const Bytes& b) {
+    files_[path] = {b, b, true, true};
+  }
+
+  void apply(const Event& e) {
+    using K = index_internal::IoEvent;
+    File& f = files_[e.path];
+    switch (e.kind) {
+      case K::WRITE:
+        if (!f.exists) f = {{}, f.durable, true, f.exists_durable};
+        if (f.latest.size() < e.position + e.bytes.size())
+          f.latest.resize(e.position + e.bytes.size());
+        std::copy(e.bytes.begin(), e.bytes.end(),
+                  f.latest.begin() + long(e.position));
+        break;
+      case K::CUT: f.latest.resize(size_t(e.position)); break;
+      case K::REMOVE:
+        f.exists = false;
+        f.latest.clear();
+        break;
+      case K::SYNC:
+        if (!files_.count(e.path) || !folder(e.path)) {
+          f.durable = f.latest;
+          break;
+        }
+        for (auto& [path, g] : files_)
+          if (path.rfind(e.path + "/", 0) == 0) g.exists_durable = g.exists;
+        break;
+    }
+  }
+
+  // Lays the files out as the disk has them after the stop, kept whole
+  // being the one that lost nothing.
+  void lay_out(const std::string& kept) const {
+    for (const auto& [path, f] : files_) {
+      if (folder(path)) continue;
+      bool whole = path == kept;
+      bool there = whole ? f.exists : f.exists_durable;
+      std::remove(path.c_str());
+      if (there) write_bytes(path, whole ? f.latest : f.durable);
+    }
+  }
+
+ private:
+  static bool folder(const std::string& path) {
+    return access(path.c_str(), F_OK) == 0 &&
+           std::filesystem::is_directory(path);
+  }
+  std::map<std::string, File> files_;
+};
+
+std::vector<Disk::Event> seen;
+
+void see(const index_internal::IoEvent& e) {
+  using K = index_internal::IoEvent;
+  std::string path;
+  if (e.kind == K::REMOVE) {
+    path = e.path;
+  } else {
+    char link[4096];
+    std::string fd = "/proc/self/fd/" + std::to_string(e.fd);
+    ssize_t n = readlink(fd.c_str(), link, sizeof link - 1);
+    path = n > 0 ? std::string(link, size_t(n)) : "?";
+  }
+  seen.push_back(
+      {e.kind, path, e.position,
+       e.kind == K::WRITE ? Bytes(e.bytes, e.bytes + e.count) : Bytes()});
+}
+
+// Every stop the power could make of the calls seen, from the files in
+// start (canonical paths: the index, its folder, maybe a journal), each way
+// the two files can part: check runs on the files laid out as each stop
+// leaves them, n being the calls done.
+void each_stop(const std::string& index, const Disk& start,
+               const std::vector<Disk::Event>& events,
+               const std::function<void(size_t n)>& check) {
+  for (const std::string& kept : {index, index + "-journal"}) {
+    Disk disk = start;
+    for (size_t n = 0; n <= events.size(); ++n) {
+      SCOPED_TRACE("stopped after " + std::to_string(n) + " of " +
+                   std::to_string(events.size()) + " calls, " + kept +
+                   " whole");
+      if (n > 0) disk.apply(events[n - 1]);
+      disk.lay_out(kept);
+      check(n);
+      if (testing::Test::HasFailure()) return;
+    }
+  }
+}
+
+// The disk as it is before the calls: the index and its folder.
+Disk disk_with(const std::string& index, const Bytes& bytes) {
+  Disk disk;
+  disk.add(index, bytes);
+  disk.add(std::filesystem::path(index).parent_path().string(), {});
+  return disk;
+}
+
+// The change, seen call by call, then every stop the power could make of
+// it: the file comes back as before or as after, and as after once the
+// commit has returned.
+TEST_P(IndexJournal, APowerCutAnywhereLeavesTheFileAsBeforeOrAsAfter) {
+  IndexFile f;
+  ASSERT_EQ(index_open(path_.c_str(), &f, 1), 1);
+  seen.clear();
+  index_internal::io_seam_set({.observe = see});
+  ASSERT_EQ(index_begin(&f, NOTE, sizeof NOTE), 1);
+  ASSERT_TRUE(GetParam().ops(&f));
+  ASSERT_EQ(index_commit(&f), 1);
+  index_internal::io_seam_set({});
+  std::vector<Disk::Event> events = seen;
+  index_close(&f);
+  std::string index = std::filesystem::canonical(path_).string();
+  each_stop(index, disk_with(index, before_), events, [&](size_t n) {
+    uint8_t note[INDEX_NOTE_MAX];
+    int count;
+    index_recover(path_.c_str(), note, &count);
+    ASSERT_EQ(index_open(path_.c_str(), &f, 1), 1);
+    index_close(&f);
+    Bytes now = read_bytes(path_);
+    if (n == events.size())
+      EXPECT_TRUE(now == after_);
+    else
+      EXPECT_TRUE(now == before_ || now == after_);
+  });
+  write_bytes(path_, before_);
+}
+
+// CRC-32 as zlib and IEEE 802.3 have it, bit by bit.
+uint32_t crc32_of(const Bytes& b) {
+  uint32_t c = 0xFFFFFFFFu;
+  for (uint8_t byte : b) {
+    c ^= byte;
+    for (int k = 0; k < 8; ++k) c = c & 1 ? (c >> 1) ^ 0xEDB88320u : c >> 1;
+  }
+  return ~c;
+}
+
 // A journal as a kill leaves it: before the commit retired it, every block
 // written. Cut at every length, or with one bit flipped anywhere, it stands
 // for a journal whose writing stopped there. Paired with the index as it
@@ -338,9 +489,17 @@ class IndexTornJournal : public IndexJournal {
     journal_ = read_bytes(journal_of(path_));
     torn_ = read_bytes(path_);
     ASSERT_TRUE(torn_ == after_);
-    // The layout: a 54-byte header, then position (4), count (2), the
-    // bytes and a checksum (4) for each saved block.
+    // The layout: a 54-byte header (the magic, a salt, the old length, the
+    // note's length and 32 bytes for it, a CRC-32 of all that), then
+    // position (4), count (2), the bytes and a checksum (4) for each saved
+    // block.
     ASSERT_TRUE(hot(path_));
+    EXPECT_EQ(journal_[7], 1);
+    EXPECT_EQ(size_t(get32(journal_, 12)), before_.size());
+    EXPECT_EQ(get16(journal_, 16), int16_t(sizeof NOTE));
+    EXPECT_TRUE(std::equal(NOTE, NOTE + sizeof NOTE, journal_.begin() + 18));
+    EXPECT_EQ(uint32_t(get32(journal_, 50)),
+              crc32_of(Bytes(journal_.begin(), journal_.begin() + 50)));
     for (size_t at = 54; at < journal_.size();) {
       size_t count = static_cast<uint16_t>(get16(journal_, at + 4));
       records_.push_back({at, at + 10 + count,
@@ -364,10 +523,15 @@ class IndexTornJournal : public IndexJournal {
   }
 
   // Opens the pair as the next run would: whether the journal was played
-  // back; the file must be as before.
+  // back; the file must be as before, and the journal gone.
   bool opened(const Bytes& index, const Bytes& journal) {
     write_bytes(path_, index);
     write_bytes(journal_of(path_), journal);
+    return reopened();
+  }
+
+  // The same with the files as they are on disk.
+  bool reopened() {
     uint8_t note[INDEX_NOTE_MAX];
     int count = 0;
     bool played = index_recover(path_.c_str(), note, &count) == 1;
@@ -414,11 +578,333 @@ TEST_P(IndexTornJournal, AFlippedBitEndsWhatIsPlayedBack) {
   }
 }
 
+TEST_P(IndexTornJournal, APowerCutDuringPlayBackLeavesItToTheNextOpening) {
+  write_bytes(path_, torn_);
+  write_bytes(journal_of(path_), journal_);
+  seen.clear();
+  index_internal::io_seam_set({.observe = see});
+  uint8_t note[INDEX_NOTE_MAX];
+  int count;
+  ASSERT_EQ(index_recover(path_.c_str(), note, &count), 1);
+  IndexFile f;
+  ASSERT_EQ(index_open(path_.c_str(), &f, 1), 1);
+  index_internal::io_seam_set({});
+  index_close(&f);
+  std::vector<Disk::Event> events = seen;
+  std::string index = std::filesystem::canonical(path_).string();
+  Disk start = disk_with(index, torn_);
+  start.add(index + "-journal", journal_);
+  each_stop(index, start, events, [&](size_t) { reopened(); });
+}
+
 INSTANTIATE_TEST_SUITE_P(Scenarios, IndexTornJournal,
                          testing::Values(SCENARIOS[2], SCENARIOS[5]),
                          [](const testing::TestParamInfo<Scenario>& p) {
                            return std::string(p.param.name);
                          });
+
+// Killed while a journal is played back, at any call, the next opening
+// finishes the play-back: each of its steps can be done again.
+TEST_P(IndexTornJournal, KilledDuringPlayBackTheNextOpeningFinishesIt) {
+  index_internal::io_seam_set({});
+  ASSERT_EQ(opened(torn_, journal_), true);
+  const long total = index_internal::io_calls();
+  ASSERT_GT(total, 3);
+  for (long n = 1; n <= total; ++n) {
+    SCOPED_TRACE("call " + std::to_string(n) + " of " + std::to_string(total));
+    write_bytes(path_, torn_);
+    write_bytes(journal_of(path_), journal_);
+    pid_t pid = fork();
+    if (pid == 0) {
+      index_internal::state_reset();
+      index_internal::io_seam_set({.kill_at = n});
+      uint8_t note[INDEX_NOTE_MAX];
+      int count;
+      index_recover(path_.c_str(), note, &count);
+      IndexFile f;
+      index_open(path_.c_str(), &f, 1);
+      _exit(0);
+    }
+    int status;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    index_internal::io_seam_set({});
+    IndexFile f;
+    index_open(path_.c_str(), &f, 1);
+    index_close(&f);
+    EXPECT_TRUE(read_bytes(path_) == before_);
+    EXPECT_FALSE(exists(journal_of(path_)));
+    if (HasFailure()) return;
+  }
+}
+
+// The calls themselves, on a file of 600 keys.
+class IndexChange : public testing::Test {
+ protected:
+  void SetUp() override {
+    index_internal::state_reset();
+    path_ = synced_scratch();
+    index_create(path_.c_str(), &f_, 1);
+    for (int i = 0; i < 600; ++i) ASSERT_EQ(add(&f_, base_key(i), i), 1);
+    index_close(&f_);
+    before_ = read_bytes(path_);
+    ASSERT_EQ(index_open(path_.c_str(), &f_, 1), 1);
+  }
+  void TearDown() override {
+    index_internal::io_seam_set({});
+    index_close(&f_);
+    std::remove(path_.c_str());
+    std::remove(journal_of(path_).c_str());
+  }
+  std::vector<Pair> keys_before() {
+    std::vector<Pair> out;
+    for (int i = 0; i < 600; ++i) out.push_back({base_key(i), i});
+    return out;
+  }
+  std::string path_;
+  IndexFile f_;
+  Bytes before_;
+};
+
+TEST_F(IndexChange, OneAtATimeWithANoteOfAtMost32Bytes) {
+  uint8_t note[INDEX_NOTE_MAX + 1] = {};
+  EXPECT_EQ(index_commit(&f_), 0) << "no change under way";
+  EXPECT_EQ(index_rollback(&f_), 0) << "no change under way";
+  EXPECT_EQ(index_begin(&f_, note, INDEX_NOTE_MAX + 1), 0);
+  EXPECT_EQ(index_begin(&f_, note, -1), 0);
+  EXPECT_EQ(index_begin(&f_, nullptr, 4), 0);
+  ASSERT_EQ(index_begin(&f_, note, INDEX_NOTE_MAX), 1);
+  EXPECT_EQ(index_begin(&f_, note, 0), 0) << "one is under way";
+  EXPECT_EQ(index_commit(&f_), 1);
+  EXPECT_EQ(index_commit(&f_), 0);
+  ASSERT_EQ(index_begin(&f_, nullptr, 0), 1);
+  EXPECT_EQ(index_rollback(&f_), 1);
+  EXPECT_EQ(index_rollback(&f_), 0);
+}
+
+TEST_F(IndexChange, ARollbackPutsTheFileAndTheHandleBack) {
+  ASSERT_EQ(index_begin(&f_, nullptr, 0), 1);
+  for (int i = 0; i < 300; ++i) ASSERT_EQ(drop(&f_, base_key(i * 2), i * 2), 1);
+  for (int i = 0; i < 300; ++i) ASSERT_EQ(add(&f_, key_of("N", i, 30), i), 1);
+  index_flush(&f_);  // writes in place, saved first
+  ASSERT_NE(read_bytes(path_), before_);
+  EXPECT_EQ(index_rollback(&f_), 1);
+  EXPECT_TRUE(read_bytes(path_) == before_);
+  EXPECT_FALSE(hot(path_));
+  EXPECT_EQ(walk(&f_), keys_before());
+  ASSERT_EQ(index_begin(&f_, nullptr, 0), 1);
+  ASSERT_EQ(add(&f_, "A", 1), 1);
+  EXPECT_EQ(index_commit(&f_), 1);
+  index_close(&f_);
+  ASSERT_EQ(index_open(path_.c_str(), &f_, 1), 1);
+  std::vector<Pair> want = keys_before();
+  want.insert(want.begin(), {"A", 1});
+  EXPECT_EQ(walk(&f_), want);
+}
+
+// The sort index of the reports is rebuilt by every report and never
+// changed under a journal: no journal file ever appears beside it. Nor does
+// one for a change that writes nothing.
+TEST_F(IndexChange, NoJournalWithoutAChangeThatWrites) {
+  for (int i = 0; i < 2000; ++i) ASSERT_EQ(add(&f_, key_of("S", i, 20), i), 1);
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(drop(&f_, key_of("S", i, 20), i), 1);
+  index_flush(&f_);
+  EXPECT_FALSE(exists(journal_of(path_)));
+  ASSERT_EQ(index_begin(&f_, nullptr, 0), 1);
+  IndexEntry e = entry(base_key(7));
+  EXPECT_EQ(index_find(&e, &f_), 1);
+  EXPECT_EQ(drop(&f_, "NOT THERE", 0), 0);
+  EXPECT_EQ(index_commit(&f_), 1);
+  EXPECT_FALSE(exists(journal_of(path_)));
+  index_close(&f_);
+  IndexFile sort;
+  index_create(path_.c_str(), &sort, 1);
+  for (int i = 0; i < 2000; ++i) ASSERT_EQ(add(&sort, key_of("D", i, 3), i), 1);
+  index_close(&sort);
+  EXPECT_FALSE(exists(journal_of(path_)));
+  index_open(path_.c_str(), &f_, 1);
+}
+
+// A journal left beside a file that is then created again belongs to what
+// the new file replaces: it goes before the file is emptied, and is never
+// played back over the new one.
+TEST_F(IndexChange, CreatingTheFileAgainRemovesItsJournal) {
+  ASSERT_EQ(index_begin(&f_, nullptr, 0), 1);
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(drop(&f_, base_key(i), i), 1);
+  index_flush(&f_);
+  ASSERT_TRUE(hot(path_));
+  Bytes journal = read_bytes(journal_of(path_));
+  index_internal::state_reset();  // as if the program had stopped
+  close(f_.handle);
+  write_bytes(journal_of(path_), journal);
+  ASSERT_EQ(index_create(path_.c_str(), &f_, 1), 1);
+  EXPECT_FALSE(exists(journal_of(path_)));
+  index_close(&f_);
+  ASSERT_EQ(index_open(path_.c_str(), &f_, 1), 1);
+  EXPECT_EQ(read_bytes(path_).size(), 1030u);
+  EXPECT_TRUE(walk(&f_).empty());
+}
+
+// Between index_recover and index_open the caller puts its own files
+// back; index_recover may run again meanwhile, and index_open plays back
+// on its own for a caller that never asked.
+TEST_F(IndexChange, RecoverCanRunTwiceAndOpeningPlaysBackOnItsOwn) {
+  const uint8_t mine[] = {0x19, 0x41};
+  ASSERT_EQ(index_begin(&f_, mine, sizeof mine), 1);
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(drop(&f_, base_key(i), i), 1);
+  index_flush(&f_);
+  Bytes torn = read_bytes(path_), journal = read_bytes(journal_of(path_));
+  index_internal::state_reset();
+  close(f_.handle);
+  for (bool ask : {true, false}) {
+    SCOPED_TRACE(ask ? "recover first" : "open alone");
+    write_bytes(path_, torn);
+    write_bytes(journal_of(path_), journal);
+    uint8_t note[INDEX_NOTE_MAX];
+    int count = 0;
+    for (int round = 0; ask && round < 2; ++round) {
+      ASSERT_EQ(index_recover(path_.c_str(), note, &count), 1);
+      EXPECT_EQ(std::vector<uint8_t>(note, note + count),
+                std::vector<uint8_t>(mine, mine + sizeof mine));
+      EXPECT_TRUE(read_bytes(path_) == before_);
+    }
+    ASSERT_EQ(index_open(path_.c_str(), &f_, 1), 1);
+    EXPECT_FALSE(exists(journal_of(path_)));
+    EXPECT_TRUE(read_bytes(path_) == before_);
+    EXPECT_EQ(walk(&f_), keys_before());
+    index_close(&f_);
+    EXPECT_EQ(index_recover(path_.c_str(), note, &count), 0);
+  }
+  ASSERT_EQ(index_open(path_.c_str(), &f_, 1), 1);
+}
+
+// A second handle on a file whose change is under way, or was, finds its
+// journal live, and leaves it be.
+TEST_F(IndexChange, ASecondHandleLeavesALiveJournalAlone) {
+  ASSERT_EQ(index_begin(&f_, nullptr, 0), 1);
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(drop(&f_, base_key(i), i), 1);
+  index_flush(&f_);
+  ASSERT_TRUE(hot(path_));
+  Bytes changed = read_bytes(path_);
+  IndexFile other;
+  ASSERT_EQ(index_open(path_.c_str(), &other, 1), 1);
+  EXPECT_TRUE(hot(path_));
+  EXPECT_TRUE(read_bytes(path_) == changed);
+  index_close(&other);
+  EXPECT_EQ(index_commit(&f_), 1);
+  EXPECT_FALSE(hot(path_));
+  // Retired, the journal is still the first handle's: a second opening
+  // leaves it where the next change will write.
+  // Nor does it make changes of its own: one journal a file.
+  ASSERT_EQ(index_open(path_.c_str(), &other, 1), 1);
+  EXPECT_EQ(index_begin(&other, nullptr, 0), 0);
+  index_close(&other);
+  ASSERT_EQ(index_begin(&f_, nullptr, 0), 1);
+  for (int i = 100; i < 200; ++i) ASSERT_EQ(drop(&f_, base_key(i), i), 1);
+  index_flush(&f_);
+  EXPECT_TRUE(hot(path_));
+  EXPECT_EQ(index_commit(&f_), 1);
+  index_close(&f_);
+  ASSERT_EQ(index_open(path_.c_str(), &other, 1), 1);
+  EXPECT_EQ(index_begin(&other, nullptr, 0), 1);
+  EXPECT_EQ(index_commit(&other), 1);
+  index_close(&other);
+  ASSERT_EQ(index_open(path_.c_str(), &f_, 1), 1);
+}
+
+// A block of a file in a change, written back while another file is worked
+// on, fails: that change is undone there and then, and the other file's
+// operation goes on as if nothing had happened.
+TEST_F(IndexChange, AFailedWriteBackForAnotherFileUndoesOnlyThatChange) {
+  std::string other_path = path_ + "-other";
+  IndexFile other;
+  index_create(other_path.c_str(), &other, 1);
+  for (int i = 0; i < 600; ++i)
+    ASSERT_EQ(add(&other, key_of("O", i, 12), i), 1);
+  index_close(&other);
+  // The write-back makes five calls: the journal's header and the saved
+  // block, their sync, the folder's, the block itself.
+  for (long n = 1; n <= 5; ++n) {
+    SCOPED_TRACE("call " + std::to_string(n));
+    ASSERT_EQ(index_open(other_path.c_str(), &other, 1), 1);
+    ASSERT_EQ(index_begin(&f_, nullptr, 0), 1);
+    ASSERT_EQ(add(&f_, "A", 1), 1);  // its leftmost leaf, dirty in the cache
+    index_internal::io_seam_set({.fail_at = n});
+    for (int i = 0; i < 600; i += 20) {
+      IndexEntry e = entry(key_of("O", i, 12));
+      ASSERT_EQ(index_find(&e, &other), 1) << i;
+      EXPECT_EQ(e.record_pos, i);
+    }
+    EXPECT_GE(index_internal::io_calls(), n) << "written back, failed there";
+    index_internal::io_seam_set({});
+    IndexEntry e = entry(base_key(0));
+    EXPECT_EQ(index_find(&e, &f_), 0) << "refused until the change ends";
+    EXPECT_EQ(index_commit(&f_), 0);
+    EXPECT_TRUE(read_bytes(path_) == before_);
+    EXPECT_EQ(walk(&f_), keys_before());
+    index_close(&other);
+    index_close(&f_);
+    ASSERT_EQ(index_open(path_.c_str(), &f_, 1), 1);
+  }
+  std::remove(other_path.c_str());
+}
+
+// When even the undoing fails (the disk gives no more writes), the file
+// refuses everything until it is closed, and its journal stays for the next
+// opening, which puts the file back.
+TEST_F(IndexChange, AChangeThatCannotBeUndoneIsLeftToTheNextOpening) {
+  ASSERT_EQ(index_begin(&f_, nullptr, 0), 1);
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(drop(&f_, base_key(i), i), 1);
+  index_flush(&f_);
+  ASSERT_EQ(add(&f_, "A", 1), 1);
+  index_internal::io_seam_set({.fail_at = 1, .fail_count = 1000});
+  EXPECT_EQ(index_commit(&f_), 0);
+  IndexEntry e = entry(base_key(300));
+  EXPECT_EQ(index_find(&e, &f_), 0);
+  EXPECT_EQ(index_begin(&f_, nullptr, 0), 0);
+  EXPECT_EQ(index_rollback(&f_), 0);
+  index_close(&f_);
+  EXPECT_TRUE(hot(path_));
+  index_internal::io_seam_set({});
+  ASSERT_EQ(index_open(path_.c_str(), &f_, 1), 1);
+  EXPECT_TRUE(read_bytes(path_) == before_);
+  EXPECT_FALSE(exists(journal_of(path_)));
+  EXPECT_EQ(walk(&f_), keys_before());
+}
+
+// The file-size limit for real: with SIGXFSZ ignored, as the programs have
+// it, a write past the limit fails with EFBIG. The change that needed it
+// is refused and the program goes on with the file as it was.
+TEST_F(IndexChange, TheFileSizeLimitRefusesTheChangeAndTheProgramGoesOn) {
+  index_close(&f_);
+  pid_t pid = fork();
+  if (pid == 0) {
+    index_internal::state_reset();
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit lim = {before_.size() + 4096, before_.size() + 4096};
+    if (setrlimit(RLIMIT_FSIZE, &lim) != 0) _exit(2);
+    IndexFile f;
+    index_open(path_.c_str(), &f, 1);
+    if (index_begin(&f, nullptr, 0) != 1) _exit(3);
+    int done = 0;
+    while (add(&f, key_of("Z", done, 60), done) == 1) ++done;
+    if (done == 0 || index_commit(&f) != 0) _exit(4);
+    if (read_bytes(path_) != before_) _exit(5);
+    if (index_begin(&f, nullptr, 0) != 1 || add(&f, "A", 1) != 1 ||
+        index_commit(&f) != 1)
+      _exit(6);
+    index_close(&f);
+    _exit(0);
+  }
+  int status;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_EQ(index_open(path_.c_str(), &f_, 1), 1);
+  std::vector<Pair> want = keys_before();
+  want.insert(want.begin(), {"A", 1});
+  EXPECT_EQ(walk(&f_), want);
+}
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, IndexJournal, testing::ValuesIn(SCENARIOS),
                          [](const testing::TestParamInfo<Scenario>& p) {

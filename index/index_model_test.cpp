@@ -36,6 +36,9 @@ struct Config {
   Keys keys;
   int ops;
   int target;  // live entries to grow to before shrinking again
+  // Each step a change of its own, now and then rolled back or failed at
+  // one of its commit's calls.
+  bool changes = false;
 };
 
 using Model = std::multimap<std::string, int32_t>;
@@ -195,6 +198,41 @@ class Runner {
 
   void step(bool growing) {
     unsigned roll = unsigned(rng_() % 100);
+    bool reopen = roll >= 92 && roll < 93;  // closing undoes a change
+    if (cfg_.changes && !reopen) return in_change(roll, growing);
+    op(roll, growing);
+  }
+
+  // The step as a change: committed, rolled back or failed at one of its
+  // commit's calls. Undone, the file and its position are as before the
+  // step, and so are the model and the cursors.
+  void in_change(unsigned roll, bool growing) {
+    Model saved = model_;
+    std::vector<std::pair<bool, long>> at;
+    for (const Cursor& c : cursors_)
+      at.push_back({c.on, std::distance(model_.begin(), c.it)});
+    ASSERT_EQ(index_begin(&file_, nullptr, 0), 1);
+    op(roll, growing);
+    if (::testing::Test::HasFatalFailure()) return;
+    unsigned how = unsigned(rng_() % 8);
+    if (how == 0) {
+      ASSERT_EQ(index_rollback(&file_), 1);
+    } else {
+      if (how == 1)
+        index_internal::io_seam_set({.fail_at = long(1 + rng_() % 6)});
+      short r = index_commit(&file_);
+      index_internal::io_seam_set({});
+      if (r == 1) return;
+      ASSERT_EQ(how, 1u) << "a commit without a failure refused";
+    }
+    ++undone_;
+    model_ = saved;
+    cursors_.clear();
+    for (const auto& [on, i] : at)
+      cursors_.push_back({on, std::next(model_.begin(), i)});
+  }
+
+  void op(unsigned roll, bool growing) {
     if (roll < (growing ? 45u : 15u)) return do_insert();
     if (roll < 60) return do_delete();
     if (roll < 72) return do_find();
@@ -354,6 +392,7 @@ class Runner {
  public:
   int max_levels_ = 0;
   int reopens_ = 0;
+  int undone_ = 0;
 
  private:
   Config cfg_;
@@ -377,7 +416,7 @@ TEST_P(IndexModel, AgreesWithTheMultimap) {
   if (const char* s = std::getenv("INDEX_MODEL_SEED"))
     seed = static_cast<uint32_t>(std::strtoul(s, nullptr, 10));
   if (const char* s = std::getenv("INDEX_MODEL_OPS")) ops = std::atoi(s);
-  std::string path = scratch();
+  std::string path = c.changes ? synced_scratch() : scratch();
   index_internal::IndexCounters before = index_internal::counters();
   Runner r(c, seed, path);
   r.set_ops(ops);
@@ -395,9 +434,10 @@ TEST_P(IndexModel, AgreesWithTheMultimap) {
   std::printf(
       "  seed %u, %d ops: splits %ld, root grows %ld, merges %ld, borrows %ld, "
       "root absorbs %ld, "
-      "replacements that split %ld, levels %d, reopens %d\n",
+      "replacements that split %ld, levels %d, reopens %d, changes undone "
+      "%d\n",
       seed, ops, d.splits, d.root_grows, d.merges, d.borrows, d.root_absorbs,
-      d.separator_splits, r.max_levels_, r.reopens_);
+      d.separator_splits, r.max_levels_, r.reopens_, r.undone_);
   // The run must have gone through the tree's changes of shape.
   if (!HasFailure() && ops >= c.ops) {
     EXPECT_GT(d.splits, 0);
@@ -405,12 +445,16 @@ TEST_P(IndexModel, AgreesWithTheMultimap) {
     EXPECT_GT(d.merges, 0);
     EXPECT_GT(d.borrows, 0);
     EXPECT_GT(r.reopens_, 0);
+    if (c.changes) {
+      EXPECT_GT(r.undone_, 0);
+    }
     // A chosen target may grow a tree that never shrinks back to one level.
     if (std::getenv("INDEX_MODEL_TARGET") == nullptr) {
       EXPECT_GT(d.root_absorbs, 0);
     }
   }
   std::remove(path.c_str());
+  std::remove((path + "-journal").c_str());  // left when a run stops early
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -421,7 +465,11 @@ INSTANTIATE_TEST_SUITE_P(
         Config{"duplicates_long_keys", true, Keys::Long, 6000, 600},
         Config{"unique_long_keys", false, Keys::Long, 6000, 600},
         Config{"duplicates_mixed_keys", true, Keys::Mixed, 5000, 400},
-        Config{"unique_mixed_keys", false, Keys::Mixed, 5000, 400}),
+        Config{"unique_mixed_keys", false, Keys::Mixed, 5000, 400},
+        Config{"duplicates_short_keys_in_changes", true, Keys::Short, 8000, 700,
+               true},
+        Config{"unique_mixed_keys_in_changes", false, Keys::Mixed, 5000, 400,
+               true}),
     [](const testing::TestParamInfo<Config>& p) {
       return std::string(p.param.name);
     });

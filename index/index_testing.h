@@ -34,6 +34,14 @@ inline std::string scratch(const std::string& tag = "") {
          name + ".idx";
 }
 
+// The same for a test that syncs its files thousands of times: in memory
+// when the machine has a file system there.
+inline std::string synced_scratch(const std::string& tag = "") {
+  std::string path = scratch(tag);
+  if (access("/dev/shm", W_OK) != 0) return path;
+  return "/dev/shm/" + path.substr(path.rfind('/') + 1);
+}
+
 inline Bytes read_bytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(in),

@@ -23,7 +23,10 @@ void slot_empty(NodeBuffer& b) {
 
 }  // namespace
 
-void work_begin(IndexFile* file) { index_state().work_file = file; }
+void work_begin(IndexFile* file) {
+  index_state().work_file = file;
+  index_state().work_handle = file->handle;
+}
 IndexFile& current_file() { return *index_state().work_file; }
 IndexNode& current_node() { return *index_state().work_node; }
 bool current_is_root() { return index_state().work_on_root; }
