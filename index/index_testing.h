@@ -9,15 +9,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "index/index.h"
 #include "index/index_check.h"
+#include "testing/file_testing.h"
 
 namespace index_test {
 
@@ -43,15 +42,11 @@ inline std::string synced_scratch(const std::string& tag = "") {
 }
 
 inline Bytes read_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in),
-               std::istreambuf_iterator<char>());
+  return file_bytes(path.c_str());
 }
 
 inline void write_bytes(const std::string& path, const Bytes& b) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(b.data()),
-            static_cast<std::streamsize>(b.size()));
+  write_file(path.c_str(), b);
 }
 
 inline int32_t get32(const Bytes& b, size_t at) {
