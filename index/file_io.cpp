@@ -1,12 +1,16 @@
 // The system calls by which the library reads and changes index files and
 // their journals. Every call that changes a file (a write, a sync, a cut, a
 // removal) is counted, so that a test can make the nth of them fail or end
-// the process at it, as a full disk or a power cut would.
+// the process at it, as a full disk or a power cut would. A store into a
+// mapping of the file counts as the write it stands for, and making room
+// on the disk as a changing call of its own.
 #include <fcntl.h>
+#include <linux/falloc.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "index/index_internal.h"
@@ -76,6 +80,32 @@ bool io_write(int fd, int64_t position, const uint8_t* buf, size_t count) {
   bool ok = transfer(true, fd, position, const_cast<uint8_t*>(buf), n);
   after_step();
   return ok && n == count;
+}
+
+bool io_store(int fd, int64_t position, uint8_t* to, const uint8_t* buf,
+              size_t count) {
+  size_t n = count;
+  if (!step({IoEvent::WRITE, fd, position, buf, count, nullptr}, &n))
+    return false;
+  std::memcpy(to, buf, n);
+  after_step();
+  return n == count;
+}
+
+// A file system that cannot make room ahead (EOPNOTSUPP) fails here too:
+// its mapping then takes no stores.
+bool io_space(int fd, int64_t length, bool unshare) {
+  if (!step({IoEvent::SPACE, fd, length, nullptr, 0, nullptr})) return false;
+  if (length <= 0) return true;
+  int r;
+  if (unshare) {
+    do r = fallocate(fd, FALLOC_FL_UNSHARE_RANGE, 0, length);
+    while (r != 0 && errno == EINTR);
+    if (r != 0 && errno != EOPNOTSUPP) return false;
+  }
+  do r = fallocate(fd, 0, 0, length);
+  while (r != 0 && errno == EINTR);
+  return r == 0;
 }
 
 bool io_sync(int fd) {

@@ -64,11 +64,20 @@ bool bytes_take(int handle, int64_t position, size_t count, uint8_t* scratch,
 }
 
 // A read that meets the end of the file fails; so does a write that a
-// change under way could not journal first.
+// change under way could not journal first. Bytes the file holds already
+// are stored into its mapping where that can be done safely.
 bool bytes_put(int handle, int64_t position, const uint8_t* buf, size_t count) {
-  if (!change_write(handle, position, count) ||
-      !io_write(handle, position, buf, count))
-    return false;
+  if (!change_write(handle, position, count)) return false;
+  uint8_t* to = nullptr;
+  int how = view_store_at(handle, position, count, &to);
+  bool done;
+  if (how > 0) {
+    done = io_store(handle, position, to, buf, count);
+    done = view_bytes_held() && done;
+  } else {
+    done = how < 0 && io_write(handle, position, buf, count);
+  }
+  if (!done) return false;
   view_written(handle, position + static_cast<int64_t>(count));
   return true;
 }
@@ -232,6 +241,12 @@ void node_read(int32_t position, IndexNode* node, EntryTable* table) {
     node->own_pos = -1;
     index_fail(1, position);
   }
+  // What this process wrote as a node it made of checked blocks is as sound
+  // as when it was written; its entry table is made when it is first used.
+  if (view_trusted(handle, position)) {
+    if (table != nullptr) table->valid = false;
+    return;
+  }
   if (!node_layout_ok(*node, file_length(handle), table)) {
     node->own_pos = -1;
     index_fail(1, position);
@@ -241,7 +256,12 @@ void node_read(int32_t position, IndexNode* node, EntryTable* table) {
 bool node_put(int handle, int32_t position, const IndexNode& node) {
   uint8_t b[INDEX_NODE_BYTES];
   encode_node(node, b);
-  return bytes_put(handle, position, b, sizeof b);
+  bool done = bytes_put(handle, position, b, sizeof b);
+  // A freed block is no node, and one written in part is no block at all.
+  view_trust(
+      handle, position,
+      done && node.own_pos == position && node.first_child != FREED_MARK);
+  return done;
 }
 
 void node_write(int handle, int32_t position, const IndexNode& node) {

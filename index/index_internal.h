@@ -91,6 +91,19 @@ void view_cut(int handle, int64_t length);
 // file had been cut short under them.
 const uint8_t* view_bytes(int handle, int64_t position, size_t count);
 bool view_bytes_held();
+// Where count bytes at position may be stored into the mapping instead of
+// written: 1 with *to, to be filled by io_store and then view_bytes_held
+// asked as for view_bytes; -1 when they go through the descriptor; 0 when
+// the room for them could not be made (a failed write).
+int view_store_at(int handle, int64_t position, size_t count, uint8_t** to);
+// Whether the block at position holds a node this process wrote whole,
+// which nothing but this process can have changed since (the programs hold
+// their files alone): such a block need not be checked again when read.
+void view_trust(int handle, int64_t position, bool trusted);
+bool view_trusted(int handle, int64_t position);
+// The file name was changed other than through its views (a journal
+// played back): nothing of it is trusted any more.
+void view_changed(const char* name);
 // Starts bringing count bytes at position in from the mapping, if they are
 // in it, so that their copy waits less; does nothing else.
 void view_prefetch(int handle, int64_t position, size_t count);
@@ -100,15 +113,23 @@ void view_prefetch(int handle, int64_t position, size_t count);
 // All of count bytes, or false.
 bool io_read(int fd, int64_t position, uint8_t* buf, size_t count);
 bool io_write(int fd, int64_t position, const uint8_t* buf, size_t count);
+// The same write, as a copy into to, the file's bytes at position in a
+// shared mapping of fd.
+bool io_store(int fd, int64_t position, uint8_t* to, const uint8_t* buf,
+              size_t count);
+// Room on the disk for every byte below length, so that storing into the
+// file's mapping never meets a full disk; unshare: blocks shared with
+// another file are made the file's own first.
+bool io_space(int fd, int64_t length, bool unshare);
 bool io_sync(int fd);
 bool io_cut(int fd, int64_t length);
 bool io_remove(const char* path);       // a file that is not there is gone
 bool io_sync_folder(const char* path);  // the folder's entry of path
 // A changing call as a test sees it: what it does to which descriptor.
 struct IoEvent {
-  enum Kind { WRITE, SYNC, CUT, REMOVE } kind;
+  enum Kind { WRITE, SYNC, CUT, REMOVE, SPACE } kind;
   int fd;                // -1 for REMOVE
-  int64_t position;      // WRITE: where; CUT: the new length
+  int64_t position;      // WRITE: where; CUT: the new length; SPACE: length
   const uint8_t* bytes;  // WRITE
   size_t count;          // WRITE
   const char* path;      // REMOVE
@@ -172,16 +193,30 @@ struct Change {
   std::unordered_set<int64_t> saved;  // positions saved in the journal
 };
 
+// How writes may go into a file's mapping, by what its file system does
+// when a block already in the file is overwritten.
+enum class MapStores : uint8_t {
+  NONE,      // never: the mapping is read-only
+  IN_PLACE,  // in place, once the room is made
+  UNSHARE,   // in place, once the room is made and no block is shared
+  MEMORY,    // in memory (tmpfs): pages are brought in one by one
+};
+
 struct FileView {
   bool open = false;
   bool shared = false;  // another view of the same file is open
   int64_t length = 0;
-  const uint8_t* map = nullptr;  // read-only, shared
+  uint8_t* map = nullptr;  // shared; writable unless stores is NONE
   size_t mapped = 0;
   bool map_failed = false;  // read beyond mapped from the file
+  MapStores stores = MapStores::NONE;
+  bool backed = false;  // room made on the disk for every byte below length
   uint64_t device = 0, inode = 0;
   std::string name;               // as the file was opened by
   std::vector<bool> read_before;  // by block: read once already
+  std::vector<bool> trusted;      // by block: see view_trust
+  std::vector<bool> page_in;      // by page: brought into the mapping
+  size_t pages_in = 0;
 };
 
 // Everything the library keeps between calls, in one record so that a

@@ -355,6 +355,7 @@ short journal_recover(const char* name, uint8_t* note, int* note_bytes,
   if (fd < 0) return 0;  // opening the index reports it
   bool back = play_back(fd, j, h);
   close(fd);
+  view_changed(name);
   if (!back) fatal_named(2, 0, name);
   if (note != nullptr) std::memcpy(note, h.note, INDEX_NOTE_MAX);
   if (note_bytes != nullptr) *note_bytes = h.note_bytes;

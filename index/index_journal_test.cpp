@@ -338,6 +338,7 @@ class Disk {
         f.exists = false;
         f.latest.clear();
         break;
+      case K::SPACE: break;  // room on the disk changes no byte
       case K::SYNC:
         if (!files_.count(e.path) || !folder(e.path)) {
           f.durable = f.latest;
