@@ -12,9 +12,11 @@
 // Changes live in the handle and the cache until index_flush or index_close
 // (or index_commit); a file that is not closed loses them.
 //
-// Blocks are copied from a mapping of the file. The first open installs a
-// SIGBUS handler so that a file cut short by another program while open
-// here is a failed read; any other SIGBUS goes to the handler before it.
+// Blocks are copied from a mapping of the file, and outside a change stored
+// into it, where the file system makes that as safe as a write. The first
+// open installs a SIGBUS handler so that a file cut short by another
+// program while open here is a failed read or write; any other SIGBUS goes
+// to the handler before it.
 #pragma once
 
 #include <cstdint>

@@ -28,7 +28,9 @@
 //   Bytes of an entry area beyond the bytes used mean nothing.
 //
 // Index files are outside input: a block read from disk is checked before
-// any of it is used, and a block that does not hold up is a failed read.
+// any of it is used, and a block that does not hold up is a failed read. A
+// block this process wrote as a node is read back without the check (the
+// programs hold their files alone).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -64,12 +66,16 @@ bool bytes_take(int handle, int64_t position, size_t count, uint8_t* scratch,
 }
 
 // A read that meets the end of the file fails; so does a write that a
-// change under way could not journal first. Bytes the file holds already
-// are stored into its mapping where that can be done safely.
+// change under way could not journal first. Outside a change, bytes the
+// file holds already are stored into its mapping where that can be done
+// safely; inside one, each first overwrite waits for a synced journal
+// record anyway, and a write costs next to nothing beside it.
 bool bytes_put(int handle, int64_t position, const uint8_t* buf, size_t count) {
   if (!change_write(handle, position, count)) return false;
   uint8_t* to = nullptr;
-  int how = view_store_at(handle, position, count, &to);
+  const bool in_change = index_state().open_changes != 0 &&
+                         change_phase(handle) == ChangePhase::OPEN;
+  int how = in_change ? -1 : view_store_at(handle, position, count, &to);
   bool done;
   if (how > 0) {
     done = io_store(handle, position, to, buf, count);
@@ -244,7 +250,8 @@ void node_read(int32_t position, IndexNode* node, EntryTable* table) {
   // What this process wrote as a node it made of checked blocks is as sound
   // as when it was written; its entry table is made when it is first used.
   if (view_trusted(handle, position)) {
-    if (table != nullptr) table->valid = false;
+    if (table != nullptr && !table_kept(handle, position, table))
+      table->valid = false;
     return;
   }
   if (!node_layout_ok(*node, file_length(handle), table)) {
@@ -256,6 +263,7 @@ void node_read(int32_t position, IndexNode* node, EntryTable* table) {
 bool node_put(int handle, int32_t position, const IndexNode& node) {
   uint8_t b[INDEX_NODE_BYTES];
   encode_node(node, b);
+  table_drop(position);
   bool done = bytes_put(handle, position, b, sizeof b);
   // A freed block is no node, and one written in part is no block at all.
   view_trust(

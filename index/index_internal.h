@@ -161,6 +161,16 @@ struct NodeBuffer {
   EntryTable table;  // of node
 };
 
+// The entry table of a block lately let go from the cache, kept for when
+// the block is read again: a block this process wrote need not be gone
+// through entry by entry to be searched.
+struct KeptTable {
+  int handle = -1;
+  int32_t position = -1;  // -1: none
+  EntryTable table;
+};
+constexpr int KEPT_TABLES = 2048;  // by block position
+
 struct IndexCounters {
   long splits, root_grows, merges, borrows, no_moves, root_absorbs,
       separator_splits;
@@ -237,6 +247,7 @@ struct IndexState {
   const IndexNode* root_table_of = nullptr;
   EntryTable root_table{};
   EntryTable spare_table{};     // for a node that is neither cached nor a root
+  std::vector<KeptTable> kept;  // KEPT_TABLES once used
   std::vector<Change> changes;  // by handle
   int open_changes = 0;         // of them, OPEN
   int unended_changes = 0;      // of them, not NONE
@@ -278,6 +289,12 @@ void slot_drop(int slot);  // never written back or found again
 void slot_pin(int slot);
 void slot_unpin(int slot);
 IndexNode& pinned_node(int slot, int32_t position);
+// Tables kept of blocks let go: table_keep when the slot's node is what
+// the file holds at position, table_kept (true) to have it back, table_drop
+// when the block is written.
+void table_keep(int handle, int32_t position, const EntryTable& table);
+bool table_kept(int handle, int32_t position, EntryTable* table);
+void table_drop(int32_t position);
 void pool_forget(int handle);
 void pool_flush(int handle);
 int32_t block_alloc();

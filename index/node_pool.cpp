@@ -101,6 +101,8 @@ int slot_take() {
   } else if (b.dirty) {
     node_write(b.handle, b.node.own_pos, b.node);
   }
+  if (b.node.own_pos != -1 && b.table.valid)
+    table_keep(b.handle, b.node.own_pos, b.table);
   b.handle = s.work_file->handle;
   b.dirty = 0;
   b.node.own_pos = -1;  // holds nothing until the caller fills it
@@ -131,6 +133,39 @@ IndexNode& pinned_node(int slot, [[maybe_unused]] int32_t position) {
   assert(s.pool[slot].node.own_pos == position &&
          s.pool[slot].handle == s.work_file->handle);
   return s.pool[slot].node;
+}
+
+namespace {
+
+KeptTable* kept_at(int32_t position) {
+  std::vector<KeptTable>& kept = index_state().kept;
+  if (kept.empty()) kept.resize(KEPT_TABLES);
+  return &kept[static_cast<size_t>(position / INDEX_NODE_BYTES) % KEPT_TABLES];
+}
+
+}  // namespace
+
+// Only for a block that will be read back unchecked: any other is checked
+// again, which makes its table on the way.
+void table_keep(int handle, int32_t position, const EntryTable& table) {
+  if (!view_trusted(handle, position)) return;
+  KeptTable* k = kept_at(position);
+  k->handle = handle;
+  k->position = position;
+  k->table = table;
+}
+
+bool table_kept(int handle, int32_t position, EntryTable* table) {
+  KeptTable* k = kept_at(position);
+  if (k->position != position || k->handle != handle) return false;
+  *table = k->table;
+  return true;
+}
+
+// Whichever handle it was kept for: two handles may share one file.
+void table_drop(int32_t position) {
+  KeptTable* k = kept_at(position);
+  if (k->position == position) k->position = -1;
 }
 
 void pool_forget(int handle) {
