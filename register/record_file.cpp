@@ -1,15 +1,110 @@
 #include "register/record_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace {
+
+// Reads at random positions (a file read in an index's order) copy their
+// bytes from a read-only mapping of the file's first WINDOW_MOST bytes
+// instead of asking the kernel each time; the rest of the file is read. The
+// pages of the mapping stay resident, so one file at a time has it: the one
+// read at random last.
+constexpr size_t WINDOW_MOST = size_t(8) << 20;
+
+struct Window {
+  const RecordFile* file = nullptr;  // compared, never followed
+  int fd = -1;
+  const uint8_t* map = nullptr;
+  size_t mapped = 0;
+};
+Window window;
+
+void window_drop() {
+  if (window.map != nullptr)
+    munmap(const_cast<uint8_t*>(window.map), window.mapped);
+  window = Window{};
+}
+
+// A file cut short by another program under the mapping raises SIGBUS at
+// the copy: the page gives way to zeros, and the read is a failed one. Any
+// other SIGBUS goes on to the handler before ours.
+volatile sig_atomic_t copy_armed = 0;
+volatile sig_atomic_t copy_faulted = 0;
+volatile uintptr_t copy_begin = 0, copy_end = 0;
+bool bus_handled = false;
+struct sigaction bus_before;
+
+void on_bus(int signo, siginfo_t* info, void* context) {
+  const uintptr_t at = reinterpret_cast<uintptr_t>(info->si_addr);
+  const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+  if (copy_armed && at >= copy_begin && at < copy_end &&
+      mmap(reinterpret_cast<void*>(at & ~(page - 1)), page, PROT_READ,
+           MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) {
+    copy_faulted = 1;
+    return;
+  }
+  if ((bus_before.sa_flags & SA_SIGINFO) != 0) {
+    bus_before.sa_sigaction(signo, info, context);
+  } else if (bus_before.sa_handler != SIG_DFL &&
+             bus_before.sa_handler != SIG_IGN) {
+    bus_before.sa_handler(signo);
+  } else {
+    // Back to the default: the access faults again and ends the run.
+    struct sigaction plain {};
+    plain.sa_handler = SIG_DFL;
+    sigaction(SIGBUS, &plain, nullptr);
+  }
+}
+
+// The mapping for a read of count bytes at position of f, made or grown as
+// the file has grown; nullptr when the bytes lie beyond it.
+const uint8_t* window_for(const RecordFile* f, int64_t position, size_t count) {
+  if (!bus_handled) {
+    struct sigaction ours {};
+    ours.sa_sigaction = on_bus;
+    ours.sa_flags = SA_SIGINFO;
+    sigemptyset(&ours.sa_mask);
+    bus_handled = sigaction(SIGBUS, &ours, &bus_before) == 0;
+    if (!bus_handled) return nullptr;
+  }
+  const size_t end = size_t(position) + count;
+  if (window.file == f && window.fd == f->fd && end <= window.mapped)
+    return window.map;
+  const size_t want = size_t(std::min<int64_t>(f->length, WINDOW_MOST));
+  if (end > want) return nullptr;
+  window_drop();
+  void* m = mmap(nullptr, want, PROT_READ, MAP_SHARED, f->fd, 0);
+  if (m == MAP_FAILED) return nullptr;
+  window = {f, f->fd, static_cast<const uint8_t*>(m), want};
+  return window.map;
+}
+
+// count bytes at position of f from its window: 1 copied, 0 the file was
+// cut short under it (a failed read), -1 not in the window.
+int window_read(const RecordFile* f, int64_t position, uint8_t* out,
+                size_t count) {
+  const uint8_t* map = window_for(f, position, count);
+  if (map == nullptr) return -1;
+  copy_begin = reinterpret_cast<uintptr_t>(map + position);
+  copy_end = copy_begin + count;
+  copy_faulted = 0;
+  copy_armed = 1;
+  std::memcpy(out, map + position, count);
+  copy_armed = 0;
+  if (!copy_faulted) return 1;
+  window_drop();
+  return 0;
+}
 
 // A read that misses the window fetches this much around it; reads that go
 // on where the window ends fetch twice as much each time, up to the most.
@@ -67,6 +162,7 @@ bool write_end(RecordFile* f, const uint8_t* bytes, size_t count) {
 }  // namespace
 
 bool record_file_open(RecordFile* f, const char* name, int how) {
+  if (window.file == f) window_drop();
   *f = RecordFile{};
   const int flags = how == RECORD_FILE_CREATE ? O_RDWR | O_CREAT | O_TRUNC
                     : how == RECORD_FILE_NEW  ? O_RDWR | O_CREAT | O_EXCL
@@ -89,6 +185,7 @@ bool record_file_open(RecordFile* f, const char* name, int how) {
 bool record_file_close(RecordFile* f) {
   if (f->fd < 0) return true;
   bool ok = record_file_flush(f);
+  if (window.file == f) window_drop();
   // Not retried on EINTR: the descriptor is gone either way.
   if (close(f->fd) != 0) ok = false;
   *f = RecordFile{};
@@ -114,6 +211,7 @@ bool record_file_flush(RecordFile* f) {
 
 bool record_file_cut(RecordFile* f, int64_t length) {
   f->pending.clear();
+  if (window.file == f) window_drop();
   if (f->fd < 0 || length < 0 || !truncate_to(f->fd, length)) return false;
   f->length = std::min(f->length, length);
   f->unsynced = true;
@@ -141,6 +239,8 @@ bool record_file_read(RecordFile* f, int64_t position, uint8_t* out,
   const bool from_last = position == f->last_end;
   f->last_end = end;
   if (!from_window && !from_last) {
+    const int in_window = window_read(f, position, out, count);
+    if (in_window >= 0) return in_window == 1;
     size_t got = 0;
     return read_at(f->fd, position, out, count, &got) && got == count;
   }

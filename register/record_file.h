@@ -1,8 +1,9 @@
 // A file of records read at any position and appended at its end, through a
 // buffer of its own: reads that go on from one another read ahead and come
-// from memory, a read elsewhere reads just its bytes, and appends that may
-// wait collect in memory until the file is read, flushed, synced or closed.
-// This module is the only writer of its files.
+// from memory, a read elsewhere reads just its bytes (copied from a mapping
+// of the file's first megabytes, which one file at a time keeps), and
+// appends that may wait collect in memory until the file is read, flushed,
+// synced or closed. This module is the only writer of its files.
 //
 // Every system call is checked: EINTR is retried, short transfers go on. A
 // false result means the operation did not happen; a failed append leaves
