@@ -494,6 +494,38 @@ TEST(IndexFatal, ABlockCutShortAtAPageBoundaryIsAFailedRead) {
   std::remove(path.c_str());
 }
 
+// Only what this process wrote itself is read back unchecked: a block it
+// only read, broken on the disk behind its back while out of the cache, is
+// a failed read when it is read again.
+TEST(IndexFatal, ABlockOnlyReadIsCheckedEachTimeItIsReadAgain) {
+  auto key = [](int i) { return key_of("C", i, 3); };
+  Node root{0, block_pos(0), {}};
+  std::vector<Node> leaves;
+  for (int i = 0; i < 10; ++i) {
+    if (i > 0) root.entries.push_back({block_pos(i), 0, key(2 * i)});
+    leaves.push_back(Node{0, -1, {{-1, i, key(2 * i + 1)}}});
+  }
+  std::string path = scratch();
+  write_bytes(path, build_index(root, leaves, 2));
+  std::string out = fatal_output([&] {
+    IndexFile f;
+    index_open(path.c_str(), &f, 1);
+    for (int i = 0; i < 10; ++i) {
+      IndexEntry e = entry(key(2 * i + 1));
+      if (index_find(&e, &f) != 1) _exit(3);
+    }
+    // Bytes used past the entry area: no node.
+    const uint8_t used[2] = {0xD0, 0x07};
+    int fd = open(path.c_str(), O_WRONLY);
+    if (fd < 0 || pwrite(fd, used, 2, block_pos(0) + 4) != 2) _exit(4);
+    close(fd);
+    IndexEntry e = entry(key(1));
+    index_find(&e, &f);
+  });
+  EXPECT_EQ(out, fatal_line(1, block_pos(0), path));
+  std::remove(path.c_str());
+}
+
 // The handler that catches a file cut short under the library leaves every
 // other SIGBUS to end the run.
 TEST(IndexFatal, AFaultOutsideTheIndexFilesStillEndsTheRun) {

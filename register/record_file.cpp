@@ -43,10 +43,10 @@ volatile sig_atomic_t copy_faulted = 0;
 volatile uintptr_t copy_begin = 0, copy_end = 0;
 bool bus_handled = false;
 struct sigaction bus_before;
+uintptr_t page = 4096;
 
 void on_bus(int signo, siginfo_t* info, void* context) {
   const uintptr_t at = reinterpret_cast<uintptr_t>(info->si_addr);
-  const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
   if (copy_armed && at >= copy_begin && at < copy_end &&
       mmap(reinterpret_cast<void*>(at & ~(page - 1)), page, PROT_READ,
            MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) {
@@ -70,6 +70,7 @@ void on_bus(int signo, siginfo_t* info, void* context) {
 // the file has grown; nullptr when the bytes lie beyond it.
 const uint8_t* window_for(const RecordFile* f, int64_t position, size_t count) {
   if (!bus_handled) {
+    if (sysconf(_SC_PAGESIZE) > 0) page = uintptr_t(sysconf(_SC_PAGESIZE));
     struct sigaction ours {};
     ours.sa_sigaction = on_bus;
     ours.sa_flags = SA_SIGINFO;
