@@ -467,6 +467,19 @@ TEST(IndexFatal, ReadingAFileEmptiedUnderTheHandleFails) {
 // it uses (they lie before the cut) and loses the last few of its entry
 // area. Copying it touches the page past the end: a read that is not
 // whole, even though what was copied would pass every check.
+// Two levels: n leaves of one entry each, leaf i (at block i) holding the
+// key of 2i + 1; the root's entries, keys of 2i, lead to leaves 1 on.
+Bytes leaves_of_one(int n, const std::string& prefix) {
+  auto key = [&](int i) { return key_of(prefix, i, 3); };
+  Node root{0, block_pos(0), {}};
+  std::vector<Node> leaves;
+  for (int i = 0; i < n; ++i) {
+    if (i > 0) root.entries.push_back({block_pos(i), 0, key(2 * i)});
+    leaves.push_back(Node{0, -1, {{-1, i, key(2 * i + 1)}}});
+  }
+  return build_index(root, leaves, 2);
+}
+
 TEST(IndexFatal, ABlockCutShortAtAPageBoundaryIsAFailedRead) {
   const long page = sysconf(_SC_PAGESIZE);
   ASSERT_GT(page, INDEX_HEADER_BYTES);
@@ -474,14 +487,8 @@ TEST(IndexFatal, ABlockCutShortAtAPageBoundaryIsAFailedRead) {
       static_cast<int>((page - INDEX_HEADER_BYTES) / INDEX_NODE_BYTES);
   ASSERT_GT(block_pos(across + 1), page) << "block " << across;
   auto key = [](int i) { return key_of("L", i, 3); };
-  Node root{0, block_pos(0), {}};
-  std::vector<Node> leaves;
-  for (int i = 0; i <= across; ++i) {
-    if (i > 0) root.entries.push_back({block_pos(i), 0, key(2 * i)});
-    leaves.push_back(Node{0, -1, {{-1, i, key(2 * i + 1)}}});
-  }
   std::string path = scratch();
-  write_bytes(path, build_index(root, leaves, 2));
+  write_bytes(path, leaves_of_one(across + 1, "L"));
   std::string out = fatal_output([&] {
     IndexFile f;
     index_open(path.c_str(), &f, 1);
@@ -499,14 +506,8 @@ TEST(IndexFatal, ABlockCutShortAtAPageBoundaryIsAFailedRead) {
 // a failed read when it is read again.
 TEST(IndexFatal, ABlockOnlyReadIsCheckedEachTimeItIsReadAgain) {
   auto key = [](int i) { return key_of("C", i, 3); };
-  Node root{0, block_pos(0), {}};
-  std::vector<Node> leaves;
-  for (int i = 0; i < 10; ++i) {
-    if (i > 0) root.entries.push_back({block_pos(i), 0, key(2 * i)});
-    leaves.push_back(Node{0, -1, {{-1, i, key(2 * i + 1)}}});
-  }
   std::string path = scratch();
-  write_bytes(path, build_index(root, leaves, 2));
+  write_bytes(path, leaves_of_one(10, "C"));
   std::string out = fatal_output([&] {
     IndexFile f;
     index_open(path.c_str(), &f, 1);
