@@ -188,6 +188,30 @@ def e_bonus_date(issue):
     return first_on_or_after(e_accrual_dates(issue), mi(1991, 1))
 
 
+def e_bonus_years(issue):
+    """The eleven years of the bonus: from the first step on or after
+    January 1980 to the step that credits it."""
+    start = first_on_or_after([issue] + e_accrual_dates(issue), mi(1980, 1))
+    return start, e_bonus_date(issue)
+
+
+def e_guaranteed_growth(issue, start, end, extra=0.0):
+    """What the guaranteed minimum, raised by extra points, multiplied a
+    value by from the step start to the step end: each half-year at the rate
+    of its period (7% before the first step on or after May 1981)."""
+    a81 = first_on_or_after([issue] + e_accrual_dates(issue), mi(1981, 5))
+    periods = e_period_starts(issue)
+    growth = 1.0
+    for d in range(start, end, 6):
+        if d < a81:
+            rate = 7.0
+        else:
+            ps = [p for p in periods if p <= d]
+            rate = e_period_rate(ps[-1]) if ps else 8.5
+        growth *= 1.0 + (rate + extra) / 200.0
+    return growth
+
+
 def e_market_period(issue, entered):
     """Whether a period entered November 1986 or later keeps the market-based
     value from November 1982 beside its 6% minimum: only where it was
@@ -321,7 +345,7 @@ class Market:
         s = market_start(issue)
         om = ee_original_months(issue)
         ages = ee_accrual_ages(issue)
-        om_value = None
+        om_value = self._om_value(published, issue) if issue < mi(1986, 11) else None
         for j, age in enumerate(ages):
             t = issue + age
             if age < 60 or t > MARKET_OBS_LAST:
@@ -331,8 +355,6 @@ class Market:
             if v is None or v == NO_PAY:
                 continue
             n = age // 6
-            if age == om:
-                om_value = v
             if age <= om:
                 grid = ee_market_grid(issue)
                 rate = ee_guarantee(issue)
@@ -358,6 +380,30 @@ class Market:
                 self.misfits.append((issue, age, v))
                 continue
             self._add(s, s + n, n * (min(ys) - grid / 2.0), n * (max(ys) + grid / 2.0))
+
+    @staticmethod
+    def _om_value(published, issue):
+        """The value of a bond of November 1982 to October 1986 at original
+        maturity, or None: shown, or else the only one its later values
+        allow. It is the higher of the guarantee and the market yield, so
+        one of a few figures, and no later value lies below 4% on it."""
+        om = ee_original_months(issue)
+        n = om // 6
+        shown = published.at("N", issue, issue + om, issue + om + 6)
+        if shown is not None:
+            return shown
+        rate = ee_guarantee(issue)
+        grid = ee_market_grid(issue)
+        candidates = [ceil_cents(1250.0 * (1.0 + (rate + k * grid) / 200.0) ** n)
+                      for k in range(0, 41)]
+        later = [(age, published.at("N", issue, issue + age, issue + age + 6))
+                 for age in range(om + 6, om + 121, 6)]
+        later = [(age, v) for age, v in later if v not in (None, NO_PAY)]
+        if not later:
+            return None
+        fits = [c for c in candidates
+                if all(ceil_cents(c * 1.02 ** ((age - om) / 6.0)) <= v for age, v in later)]
+        return fits[0] if len(set(fits)) == 1 else None
 
     def _distances(self, src):
         """Shortest paths of the difference constraints from src: the
@@ -657,21 +703,9 @@ class Model:
     def e_bonus_factor(self, issue):
         """Estimate of what the eleven-year bonus multiplied the value by:
         every half-year of the eleven years at its guaranteed rate plus a
-        half point (the rate before May 1981 taken as 7%)."""
-        dates = [issue] + e_accrual_dates(issue)
-        start = first_on_or_after(dates, mi(1980, 1))
-        end = e_bonus_date(issue)
-        periods = e_period_starts(issue)
-        a81 = first_on_or_after(dates, mi(1981, 5))
-        r = 1.0
-        for d in range(start, end, 6):
-            if d < a81:
-                rate = 7.0
-            else:
-                ps = [p for p in periods if p <= d]
-                rate = e_period_rate(ps[-1]) if ps else 8.5
-            r *= (1.0 + (rate + 0.5) / 200.0) / (1.0 + rate / 200.0)
-        return r
+        half point, against the rate alone."""
+        start, end = e_bonus_years(issue)
+        return e_guaranteed_growth(issue, start, end, 0.5) / e_guaranteed_growth(issue, start, end)
 
     def e_check_market(self, issue, t, base, entered, b, cell):
         """A bond in a period entered before November 1982 earns the market
@@ -718,33 +752,70 @@ class Model:
             y, known = self.e_market_yield(n, shift)
             return (1.0 + y / 200.0) ** n, known
 
-        best = None
-        for d0, v0 in obs:
-            f0, _ = factor(d0)
-            for u in integers_in((v0 - 0.5) / f0, (v0 + 0.5) / f0):
-                fits = [round_cents(u * factor(d)[0]) for d, _ in obs]
-                if any(m > v for m, (_, v) in zip(fits, obs)):
-                    continue
-                hits = sum(1 for m, (_, v) in zip(fits, obs) if m == v)
-                if best is None or hits > best[0]:
-                    best = (hits, u, fits)
-        if best is None:
-            # No published step shows the market-based value itself: it lay
-            # below the 6% value at each. Taken as high as that allows.
-            u = min((v + 0.5) / factor(d)[0] for d, v in obs) - 0.5
-            fits = [round_cents(u * factor(d)[0]) for d, _ in obs]
-        else:
-            _, u, fits = best
         # The 6% part, from the bonus on where the bond has one.
         gbase = bonus if bonus and bonus > entered else entered
-        rest = [(d, v) for (d, v), m in zip(obs, fits) if m < v and d > gbase]
-        gb = None
-        if rest:
+        linked = bonus is not None and bonus == gbase
+        if linked:
+            start, _ = e_bonus_years(issue)
+            # The bonus credited the value of 1980 grown at the raised
+            # minimum for the eleven years; the same value grew at the
+            # minimum alone to the market-based value's start. The files meet
+            # this within a cent of that start.
+            link = e_guaranteed_growth(issue, start, mb) / e_guaranteed_growth(issue, start, bonus, 0.5)
+
+        def six_percent_base(u, chosen=False):
+            """The whole-cent value the 6% part grows from, given the
+            market-based start u: fixed by the steps the market-based value
+            stays under (for the start chosen, as any start is: recorded
+            where not one cent fits)."""
+            rest = [(d, v) for d, v in obs if round_cents(u * factor(d)[0]) < v and d > gbase]
+            if not rest:
+                return None
             lo, hi = -1e18, 1e18
             for d, v in rest:
                 f = 1.03 ** ((d - gbase) / 6.0)
                 lo, hi = max(lo, (v - 0.5) / f), min(hi, (v + 0.5) / f)
-            gb = self.whole_cents("E", issue, t, lo, hi)
+            if chosen:
+                return self.whole_cents("E", issue, t, lo, hi)
+            cands = integers_in(lo, hi)
+            return cands[0] if len(cands) == 1 else None
+
+        def explained(u, gb):
+            """How many published steps the higher of the two values meets."""
+            hits = 0
+            for d, v in obs:
+                m = round_cents(u * factor(d)[0])
+                if gb is not None and d > gbase:
+                    m = max(m, round_cents(gb * 1.03 ** ((d - gbase) / 6.0)))
+                hits += m == v
+            return hits
+
+        # Every start that puts one step on the market-based value, and where
+        # the bonus links them, every start the 6% part's base implies; the
+        # one that meets the most steps, the bonus deciding between equals.
+        cands = set()
+        for d0, v0 in obs:
+            f0, _ = factor(d0)
+            cands.update(integers_in((v0 - 0.5) / f0, (v0 + 0.5) / f0))
+            if linked and d0 > gbase:
+                f = 1.03 ** ((d0 - gbase) / 6.0)
+                cands.update(round_cents(g * link) for g in integers_in((v0 - 0.5) / f, (v0 + 0.5) / f))
+        best = None
+        for u in sorted(cands):
+            if any(round_cents(u * factor(d)[0]) > v for d, v in obs):
+                continue
+            gb = six_percent_base(u)
+            off = abs(u - gb * link) if linked and gb is not None else 0.0
+            key = (-explained(u, gb), off)
+            if best is None or key < best[0]:
+                best = (key, u)
+        if best is None:
+            # No start fits: the market-based value lay below the 6% value
+            # at every published step. Taken as high as that allows.
+            u = min((v + 0.5) / factor(d)[0] for d, v in obs) - 0.5
+        else:
+            u = best[1]
+        gb = six_percent_base(u, chosen=True)
         steps = steps_between(dates, t, [d for d, _ in obs])
         values, before_bonus = [], False
         for shift in (0.0, -0.25, 0.25):
@@ -802,10 +873,11 @@ class Model:
                 return steps
         return None
 
-    def ee_market_value(self, issue, n, shift=0.0):
-        """(cents, known) of the market yield from issue after n half-years."""
+    def ee_market_value(self, issue, n, shift=0.0, grid=None):
+        """(cents, known) of the market yield from issue after n half-years,
+        rounded to grid (by default the grid of the bond's issue)."""
         s = market_start(issue)
-        grid = ee_market_grid(issue)
+        grid = grid or ee_market_grid(issue)
         known, estimate, _ = self.market.mean(s, s + n, grid)
         y = (known if known is not None else estimate) + shift
         return ceil_cents(1250.0 * (1.0 + y / 200.0) ** n), known is not None
@@ -853,10 +925,11 @@ class Model:
         if issue >= mi(1986, 11):
             return Cell(0, "modelled", why="unpublished")
         # After original maturity (bonds of November 1982 to October 1986):
-        # the market yield from issue to the hundredth, at least 4% on the
-        # value at maturity.
+        # the market yield from issue (to the hundredth for those that start
+        # with one of the first three averages, as the files show), at least
+        # 4% on the value at maturity.
         at_om = self.ee_cell(issue, issue + om)
-        m, known = self.ee_market_value(issue, n)
+        m, known = self.ee_market_value(issue, n, grid=0.01 if market_start(issue) <= 2 else None)
         chain = ceil_cents(at_om.cents * 1.02 ** ((age - om) / 6.0))
         cents = max(m, chain)
         if not known or at_om.kind == "modelled" or steps is None:

@@ -125,6 +125,40 @@ class CarryingBack(unittest.TestCase):
             files.close()
 
 
+class BonusAndMarket(unittest.TestCase):
+    def test_a_market_step_no_file_shows_follows_from_the_bonus(self):
+        # April 1959 keeps its market-based value from March 1983 beside 6%
+        # on the bonus of March 1991. Both grew from its value of March
+        # 1980: the bonus at the minimum raised by a half point, the
+        # market-based start at the minimum alone. Only 6% steps are shown
+        # (as in the files: none shows the step of September 1993).
+        issue = mi(1959, 4)
+        base, bonus, credit = mi(1983, 3), mi(1991, 3), mi(1980, 3)
+        w = 5059
+        u = rm.round_cents(w * rm.e_guaranteed_growth(issue, credit, base))
+        gb = rm.round_cents(w * rm.e_guaranteed_growth(issue, credit, bonus, 0.5))
+        means = {19: 8.0, 20: 7.75, 21: 7.75, 22: 7.5, 23: 7.5}
+        records = {}
+        months = list(range(mi(1993, 5), mi(1993, 9))) + list(range(mi(1994, 3), mi(1995, 3)))
+        for month in months:
+            t = max(d for d in rm.e_accrual_dates(issue) if d <= month)
+            n = (t - base) // 6
+            market = rm.round_cents(u * (1 + means[n] / 200.0) ** n)
+            six = rm.round_cents(gb * 1.03 ** ((t - bonus) / 6.0))
+            self.assertLess(market, six)
+            records[("E", month, issue)] = six
+        files = ValueFiles(records)
+        try:
+            model = files.model()
+            model.market = rm.Market(None, windows={(0, n): (n * (y - 0.1), n * (y + 0.1))
+                                                    for n, y in means.items()})
+            hidden = rm.round_cents(u * 1.04 ** 19)
+            self.assertGreater(hidden, rm.round_cents(gb * 1.03 ** 3))
+            self.assertEqual(model.e_cell(issue, mi(1992, 9)).cents, hidden)
+        finally:
+            files.close()
+
+
 class MarketAverages(unittest.TestCase):
     def test_a_mean_the_windows_pin_is_known_an_open_one_estimated(self):
         # Two averages: their sum is fixed to within a quarter point's bin,
@@ -136,6 +170,34 @@ class MarketAverages(unittest.TestCase):
         self.assertIsNone(known)
         self.assertIn(estimate, possible)
         self.assertEqual((possible[0], possible[-1]), (6.0, 9.0))
+
+    def test_a_value_at_maturity_no_file_shows_is_taken_from_later_values(self):
+        # May 1983 matures in May 1993 at the higher of 7.5% and its market
+        # yield, a quarter-point figure: 26.11 at 7.5%, 26.72 at 7.75%. No
+        # later value may lie below 4% on it.
+        issue = mi(1983, 5)
+        cases = [("values just above 4% on 26.11", [2668, 2725], 2611),
+                 ("values that 4% on either allows", [2900, 3000], None)]
+        for label, later, expected in cases:
+            records = {("N", mi(1993, 11) + 6 * k, issue): v for k, v in enumerate(later)}
+            files = ValueFiles(records)
+            try:
+                published = rm.Published(files.dir)
+                self.assertEqual(rm.Market._om_value(published, issue), expected, label)
+            finally:
+                files.close()
+
+    def test_after_maturity_the_early_bonds_take_the_hundredth(self):
+        # November 1982 after its ten years: the mean from issue to the
+        # hundredth (7.66% after 21 half-years), not to the quarter point.
+        files = ValueFiles({})
+        try:
+            model = files.model()
+            model.market = rm.Market(None, windows={(0, 21): (160.755, 160.965)})
+            cell = model.ee_cell(mi(1982, 11), mi(1993, 5))
+            self.assertEqual(cell.cents, rm.ceil_cents(1250 * (1 + 7.66 / 200.0) ** 21))
+        finally:
+            files.close()
 
     def test_contradicting_windows_are_refused(self):
         market = rm.Market(None, windows={(0, 2): (10.0, 11.0), (0, 1): (12.0, 13.0)})
