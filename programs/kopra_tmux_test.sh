@@ -234,7 +234,11 @@ t new-window -d -t main: -n second -c "$dir" \
 wait_file "$dir/status-second"
 [ "$(cat "$dir/status-second")" = 1 ] || fail "the second copy ended $(cat "$dir/status-second")"
 pane="main:second.0"
-shows "The register kopra.dat in" "is open in another program"
+# Joined: the folder's name may carry the line past the edge.
+case "$(t capture-pane -J -p -t "$pane")" in
+  *"The register kopra.dat in $dir is open in another program"*) ;;
+  *) fail "the second copy did not say the register is open elsewhere" ;;
+esac
 pane="main:first.0"
 enter ONE 111
 key Enter
