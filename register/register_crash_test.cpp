@@ -289,7 +289,9 @@ TEST_P(KilledAtEveryWrite, LosesNothing) {
         }
       },
       [&](size_t confirmed) {
-        return std::vector<Bonds>{after(w, confirmed), after(w, confirmed + 1)};
+        // A death after the last change (while closing) has none under way.
+        const size_t next = std::min(confirmed + 1, w.changes.size());
+        return std::vector<Bonds>{after(w, confirmed), after(w, next)};
       });
   std::printf("%s: %ld kill points over %zu changes, %ld left it wrong\n",
               GetParam().name, points, w.changes.size(), bad);
