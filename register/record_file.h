@@ -8,6 +8,10 @@
 // Every system call is checked: EINTR is retried, short transfers go on. A
 // false result means the operation did not happen; a failed append leaves
 // the file as long as it was.
+//
+// The first read from the mapping installs a SIGBUS handler, so that a file
+// cut short by another program under it is a failed read; any other SIGBUS
+// goes to the handler before it.
 #pragma once
 
 #include <cstddef>
