@@ -321,10 +321,24 @@ void view_changed(const char* name) {
     if (of_file(v, st.st_dev, st.st_ino)) v.trusted.clear();
 }
 
+namespace {
+
+// The number of the block that starts at position, or false: a position
+// between two blocks (a damaged link) shares no block's trust.
+bool block_at(int64_t position, size_t* block) {
+  if (position < INDEX_HEADER_BYTES ||
+      (position - INDEX_HEADER_BYTES) % INDEX_NODE_BYTES != 0)
+    return false;
+  *block = static_cast<size_t>(position / INDEX_NODE_BYTES);
+  return true;
+}
+
+}  // namespace
+
 void view_trust(int handle, int64_t position, bool trusted) {
   FileView* v = view(handle);
-  if (v == nullptr || position < 0) return;
-  const size_t block = static_cast<size_t>(position) / INDEX_NODE_BYTES;
+  size_t block;
+  if (v == nullptr || !block_at(position, &block)) return;
   each_view_of(*v, [&](FileView& each) {
     std::vector<bool>& t = each.trusted;
     if (block >= t.size()) {
@@ -337,8 +351,8 @@ void view_trust(int handle, int64_t position, bool trusted) {
 
 bool view_trusted(int handle, int64_t position) {
   FileView* v = view(handle);
-  if (v == nullptr || position < 0) return false;
-  const size_t block = static_cast<size_t>(position) / INDEX_NODE_BYTES;
+  size_t block;
+  if (v == nullptr || !block_at(position, &block)) return false;
   return block < v->trusted.size() && v->trusted[block];
 }
 

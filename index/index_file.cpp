@@ -168,6 +168,7 @@ void index_fail_on(int handle, int code, long position) {
 
 bool child_link_ok(int32_t child, int64_t length) {
   return child == -1 || (child >= INDEX_HEADER_BYTES &&
+                         (child - INDEX_HEADER_BYTES) % INDEX_NODE_BYTES == 0 &&
                          int64_t(child) + INDEX_NODE_BYTES <= length);
 }
 

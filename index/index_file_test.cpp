@@ -313,6 +313,13 @@ INSTANTIATE_TEST_SUITE_P(
                      return b;
                    },
                    1, 0},
+        BrokenFile{"child_between_two_blocks",
+                   [] {
+                     Bytes b = two_levels();
+                     put32(b, 10, block_pos(0) + INDEX_NODE_BYTES / 2);
+                     return b;
+                   },
+                   1, 0},
         BrokenFile{"child_in_the_header",
                    [] {
                      Bytes b = two_levels();

@@ -61,7 +61,8 @@ void node_write(int handle, int32_t position, const IndexNode& node);
 bool node_put(int handle, int32_t position,
               const IndexNode& node);  // false: failed
 void header_write(const IndexFile& file);
-// A child link that may be followed: -1 or a whole block inside the file.
+// A child link that may be followed: -1 or one of the file's blocks
+// (1030 + 1024 n), whole inside the file.
 bool child_link_ok(int32_t child, int64_t length);
 // Structural check of a node read from disk (bytes used, entry layout,
 // key lengths, child links, keys in order); fills table, when given, on the

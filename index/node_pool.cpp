@@ -192,9 +192,7 @@ int32_t block_alloc() {
   int64_t length = file_length(f.handle);
   if (f.free_head != -1) {
     int32_t head = f.free_head;
-    if (!child_link_ok(head, length) ||
-        (head - INDEX_HEADER_BYTES) % INDEX_NODE_BYTES != 0)
-      index_fail(1, head);
+    if (!child_link_ok(head, length)) index_fail(1, head);
     uint8_t link[10];  // own position (the link), bytes used, first child
     block_read(head, link, sizeof link);
     if (le_get32(link + 6) != FREED_MARK) index_fail(1, head);
