@@ -125,9 +125,6 @@ BondRecord record_of(int face, int year, int month, const char* serial) {
   return r;
 }
 
-// The cents a figure shows with two decimals.
-long long cents_of(float x) { return std::llrint(double(x) * 100.0); }
-
 // ---- Building the stores (not timed against each other) -----------------
 
 void build_register(const std::vector<Bond>& bonds) {
@@ -193,8 +190,8 @@ void build_database(const std::vector<Bond>& bonds) {
         sqlite3_bind_double(ins, 4, double(f.current_value));
         sqlite3_bind_double(ins, 5, double(f.interest_earned));
         sqlite3_bind_double(ins, 6, double(f.percent_earned));
-        sqlite3_bind_int64(ins, 7, cents_of(f.current_value));
-        sqlite3_bind_int64(ins, 8, cents_of(f.interest_earned));
+        sqlite3_bind_int64(ins, 7, report_cents(f.current_value));
+        sqlite3_bind_int64(ins, 8, report_cents(f.interest_earned));
       });
   sqlite3_stmt* ins;
   sql_ok(sqlite3_prepare_v2(db, "INSERT INTO bonds VALUES(?1, ?2, ?3, ?4)", -1,
@@ -281,8 +278,8 @@ void run_sqlite() {
     const float interest = value - price;
     const float percent = interest * v.percent_factor / price;
     totals.face_dollars += face;
-    totals.value_cents += cents_of(value);
-    totals.interest_cents += cents_of(interest);
+    totals.value_cents += report_cents(value);
+    totals.interest_cents += report_cents(interest);
     char face_text[8], year_text[4], month_text[4];
     std::snprintf(face_text, sizeof face_text, "%d", face);
     std::snprintf(year_text, sizeof year_text, "%02d", year);
