@@ -1,7 +1,6 @@
 // report: every bond in order of issue date, valued for one month, as plain
 // text with totals or as CSV.
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -33,8 +32,8 @@ struct Valuer {
   const ValueSet* set;
   YearMonth month;
   std::string month_text;
-  std::deque<Figures> made;  // stays where it is as more are made
-  std::unordered_map<int64_t, const Figures*> by_face_and_issue;
+  // A map's elements stay where they are as more are made.
+  std::unordered_map<int64_t, Figures> by_face_and_issue;
 };
 
 const Figures& figures_of(Valuer* v, const BondRecord& record) {
@@ -42,10 +41,9 @@ const Figures& figures_of(Valuer* v, const BondRecord& record) {
   const YearMonth issue = bond_issue(record);
   const int64_t key =
       int64_t{issue.year * 16 + issue.month} * (int64_t{1} << 32) + face;
-  const auto [it, fresh] = v->by_face_and_issue.try_emplace(key, nullptr);
-  if (!fresh) return *it->second;
-  Figures& f = v->made.emplace_back();
-  it->second = &f;
+  const auto [it, fresh] = v->by_face_and_issue.try_emplace(key);
+  Figures& f = it->second;
+  if (!fresh) return f;
   f.value = bond_value_for(*v->c, *v->set, record, v->month);
   f.value.serial.clear();
   const BondValue& b = f.value;
@@ -152,7 +150,7 @@ int cli_report(const CliCommand& c) {
 
   // In order of issue date, and of serial number within a month: the bonds
   // counted into one bucket a month, taken in serial-number order.
-  Valuer valuer{&c, &set, month, year_month_text(month), {}, {}};
+  Valuer valuer{&c, &set, month, year_month_text(month), {}};
   std::vector<Line> by_serial;
   by_serial.reserve(records.size());
   for (size_t place = 0; place < records.size(); ++place)
