@@ -42,6 +42,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "command_line/bond_csv.h"
 #include "editions/series_e/edition_series_e.h"
 #include "editions/series_e/series_e_report.h"
 #include "value_files/redemption_value.h"
@@ -83,10 +84,8 @@ void write_all(const std::string& path, const std::string& text) {
 // ---- The bonds and the table of values -----------------------------------
 
 std::string make_csv(long n, uint32_t seed) {
-  std::vector<std::string> faces;
-  for (const MenuChoice& c : edition_series_e().entry->face_value.choices)
-    if (std::find(faces.begin(), faces.end(), c.stored) == faces.end())
-      faces.push_back(c.stored);
+  const std::vector<std::string> faces =
+      bond_csv_rules(edition_series_e()).faces;
   static const char symbols[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   std::mt19937 rng(seed);
   std::unordered_set<std::string> seen;

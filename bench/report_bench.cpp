@@ -53,6 +53,8 @@
 #include "platform/script_host.h"
 #include "register/bond_file.h"
 #include "reports/all_bonds_report.h"
+#include "reports/printed_totals.h"
+#include "reports/report_format.h"
 #include "reports/report_line.h"
 #include "reports/sort_pass.h"
 #include "valuation/bond_valuation.h"
@@ -123,9 +125,6 @@ BondRecord record_of(int face, int year, int month, const char* serial) {
   return r;
 }
 
-// The cents a figure shows with two decimals.
-long long cents_of(float x) { return std::llrint(double(x) * 100.0); }
-
 // ---- Building the stores (not timed against each other) -----------------
 
 void build_register(const std::vector<Bond>& bonds) {
@@ -191,8 +190,8 @@ void build_database(const std::vector<Bond>& bonds) {
         sqlite3_bind_double(ins, 4, double(f.current_value));
         sqlite3_bind_double(ins, 5, double(f.interest_earned));
         sqlite3_bind_double(ins, 6, double(f.percent_earned));
-        sqlite3_bind_int64(ins, 7, cents_of(f.current_value));
-        sqlite3_bind_int64(ins, 8, cents_of(f.interest_earned));
+        sqlite3_bind_int64(ins, 7, report_cents(f.current_value));
+        sqlite3_bind_int64(ins, 8, report_cents(f.interest_earned));
       });
   sqlite3_stmt* ins;
   sql_ok(sqlite3_prepare_v2(db, "INSERT INTO bonds VALUES(?1, ?2, ?3, ?4)", -1,
@@ -244,32 +243,6 @@ void run_ours() {
   close_bond_file();
 }
 
-// The Series E text file's totals: face, value, interest and the overall
-// percent, a total that fills its field followed by a blank where the next
-// would touch it.
-std::string totals_text(long long face, long long value_cents,
-                        long long interest_cents, double percent) {
-  char face_text[32], value[32], interest[32], pct[32];
-  std::snprintf(face_text, sizeof face_text, "%-10.2f", double(face));
-  std::snprintf(value, sizeof value, "%-9.2f", double(value_cents) / 100.0);
-  std::snprintf(interest, sizeof interest, "%-12.2f",
-                double(interest_cents) / 100.0);
-  std::snprintf(pct, sizeof pct, "%-10.2f", percent);
-  return std::string("\n              $") + face_text + "              $" +
-         value + (std::strlen(value) > 9 - 1 && value[8] != ' ' ? " " : "") +
-         "$" + interest +
-         (std::strlen(interest) > 12 - 1 && interest[11] != ' ' ? " " : "") +
-         pct + "\n ";
-}
-
-double overall_percent(long long face, long long interest_cents) {
-  const SeriesValuation& v = series_e_valuation;
-  if (face == 0) return 0.0;
-  return double(interest_cents) / 100.0 * double(v.percent_factor) /
-         (double(face) * double(v.purchase_factor) /
-          double(v.purchase_divisor));
-}
-
 // The same figures by the same single-precision steps, the same formats.
 void run_sqlite() {
   const ReportDescription& d = series_e_report;
@@ -291,7 +264,7 @@ void run_sqlite() {
   std::fputs(d.file_title, out);
   std::fputs(d.file_series, out);
   for (const char* h : d.file_headings) std::fputs(h, out);
-  long long face_total = 0, value_cents = 0, interest_cents = 0;
+  PrintedTotals totals;
   int rc;
   while ((rc = sqlite3_step(q)) == SQLITE_ROW) {
     const char* serial =
@@ -304,9 +277,9 @@ void run_sqlite() {
     const float price = float(double(face) * v.purchase_factor);
     const float interest = value - price;
     const float percent = interest * v.percent_factor / price;
-    face_total += face;
-    value_cents += cents_of(value);
-    interest_cents += cents_of(interest);
+    totals.face_dollars += face;
+    totals.value_cents += report_cents(value);
+    totals.interest_cents += report_cents(interest);
     char face_text[8], year_text[4], month_text[4];
     std::snprintf(face_text, sizeof face_text, "%d", face);
     std::snprintf(year_text, sizeof year_text, "%02d", year);
@@ -317,10 +290,9 @@ void run_sqlite() {
   }
   sql_ok(rc, db);
   std::fputs(d.file_rule, out);
-  std::fputs(totals_text(face_total, value_cents, interest_cents,
-                         overall_percent(face_total, interest_cents))
-                 .c_str(),
-             out);
+  char totals_text[REPORT_TEXT_BYTES];
+  report_totals_text(d, d.file_totals, totals, totals_text, sizeof totals_text);
+  std::fputs(totals_text, out);
   if (std::ferror(out) != 0 || std::fclose(out) != 0)
     die("cannot write sqlite.asc");
   sqlite3_finalize(q);

@@ -1,17 +1,16 @@
 #include "command_line/bond_csv.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "command_line/bond_values.h"
 #include "command_line/serial_text.h"
+#include "value_files/year_month.h"
 
 std::vector<std::string> bond_csv_fields(const BondRecord& r) {
-  char date[16];
-  std::snprintf(date, sizeof date, "%04d-%02d", 1900 + std::atoi(r.issue_year),
-                std::atoi(r.issue_month));
-  return {serial_to_utf8(r.serial), r.face_value, date};
+  return {serial_to_utf8(r.serial), r.face_value,
+          year_month_text(bond_issue(r))};
 }
 
 BondCsvRules bond_csv_rules(const Edition& edition) {

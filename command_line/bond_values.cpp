@@ -1,6 +1,7 @@
 #include "command_line/bond_values.h"
 
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 
 #include "command_line/serial_text.h"
@@ -67,16 +68,10 @@ BondValue bond_value_for(const CliCommand& c, const ValueSet& set,
 }
 
 std::string cents_text(int64_t cents) {
-  // By hand rather than by a format: a report asks for two a bond.
-  const bool negative = cents < 0;
-  uint64_t whole = negative ? 0 - uint64_t(cents) : uint64_t(cents);
+  const uint64_t whole = cents < 0 ? 0 - uint64_t(cents) : uint64_t(cents);
   char text[32];
-  char* const end = text + sizeof text;
-  char* p = end;
-  for (int i = 0; i < 2; ++i, whole /= 10) *--p = char('0' + whole % 10);
-  *--p = '.';
-  do *--p = char('0' + whole % 10);
-  while ((whole /= 10) != 0);
-  if (negative) *--p = '-';
-  return std::string(p, end);
+  std::snprintf(text, sizeof text, "%s%llu.%02llu", cents < 0 ? "-" : "",
+                static_cast<unsigned long long>(whole / 100),
+                static_cast<unsigned long long>(whole % 100));
+  return text;
 }

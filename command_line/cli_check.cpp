@@ -34,9 +34,8 @@ std::string entry_fault(const IndexEntry& e, const std::vector<uint8_t>& data,
   bond_record_decode(data.data() + e.record_pos, int(size), &r);
   if (!bond_record_well_formed(r, files.serial_max))
     return "its record is not one the entry dialog makes";
-  char key[INDEX_KEY_MAX + 1];
-  std::snprintf(key, sizeof key, "%s", r.serial);
-  serial_upper_case(key);
+  char key[BOND_SERIAL_BYTES_MAX];
+  bond_serial_key(r, int(size), key);
   if (std::strcmp(key, e.key) != 0)
     return "its record is the bond " + std::string(r.serial);
   return "";

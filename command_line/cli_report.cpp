@@ -1,7 +1,6 @@
 // report: every bond in order of issue date, valued for one month, as plain
 // text with totals or as CSV.
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -33,28 +32,23 @@ struct Valuer {
   const ValueSet* set;
   YearMonth month;
   std::string month_text;
-  std::deque<Figures> made;  // stays where it is as more are made
-  std::unordered_map<int64_t, const Figures*> by_face_and_issue;
-  // The issue date and final maturity texts of each issue month.
-  std::unordered_map<int, std::pair<std::string, std::string>> issue_texts;
+  // A map's elements stay where they are as more are made.
+  std::unordered_map<int64_t, Figures> by_face_and_issue;
 };
 
 const Figures& figures_of(Valuer* v, const BondRecord& record) {
   const int face = bond_face(record);
   const YearMonth issue = bond_issue(record);
-  const int issue_key = issue.year * 16 + issue.month;
-  const int64_t key = int64_t{issue_key} * (int64_t{1} << 32) + face;
-  const auto [it, fresh] = v->by_face_and_issue.try_emplace(key, nullptr);
-  if (!fresh) return *it->second;
-  Figures& f = v->made.emplace_back();
-  it->second = &f;
+  const int64_t key =
+      int64_t{issue.year * 16 + issue.month} * (int64_t{1} << 32) + face;
+  const auto [it, fresh] = v->by_face_and_issue.try_emplace(key);
+  Figures& f = it->second;
+  if (!fresh) return f;
   f.value = bond_value_for(*v->c, *v->set, record, v->month);
   f.value.serial.clear();
   const BondValue& b = f.value;
-  const auto [texts, new_issue] = v->issue_texts.try_emplace(issue_key);
-  if (new_issue) texts->second = {year_month_text(b.issue), maturity_text(b)};
-  f.issue = texts->second.first;
-  f.maturity = texts->second.second;
+  f.issue = year_month_text(b.issue);
+  f.maturity = maturity_text(b);
   if (b.has_value()) {
     f.value_text = cents_text(b.value.cents);
     f.interest_text = cents_text(b.interest_cents());
@@ -156,7 +150,7 @@ int cli_report(const CliCommand& c) {
 
   // In order of issue date, and of serial number within a month: the bonds
   // counted into one bucket a month, taken in serial-number order.
-  Valuer valuer{&c, &set, month, year_month_text(month), {}, {}, {}};
+  Valuer valuer{&c, &set, month, year_month_text(month), {}};
   std::vector<Line> by_serial;
   by_serial.reserve(records.size());
   for (size_t place = 0; place < records.size(); ++place)
