@@ -90,10 +90,7 @@ int report_bond_line(const ReportDescription& d, const IndexEntry& entry,
                      bool from_sort_file, bool to_text_file) {
   if (report_read_bond(entry, from_sort_file) != 1) return 0;
   const BondRecord& bond = current_bond();
-  // The valuation keeps single-precision totals of its own; the report's
-  // are those of the printed lines.
-  ReportTotals own{};
-  const BondFigures figures = value_bond(*d.valuation, bond, key, &own);
+  const BondFigures figures = bond_figures(*d.valuation, bond, key);
   printed_totals_add(totals, bond, figures);
   const Layout& l = layout_of(d);
   const char* month = report_month_name(bond.issue_month);
