@@ -6,7 +6,6 @@
 #include "dialog/press_any_key.h"
 #include "dialog/shell_window.h"
 #include "platform/pc_runtime.h"
-#include "register/bond_file.h"
 #include "reports/redemption_month_dialog.h"
 #include "reports/report_format.h"
 #include "reports/report_line.h"

@@ -6,7 +6,6 @@
 #include "dialog/read_line.h"
 #include "dialog/shell_window.h"
 #include "register/bond_file.h"
-#include "register/bond_record.h"
 #include "reports/redemption_month_dialog.h"
 #include "reports/report_line.h"
 #include "valuation/redemption_table.h"
