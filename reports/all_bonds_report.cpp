@@ -100,8 +100,7 @@ void report_all_bonds(const ReportDescription& d) {
       }
       screen_line = -1;
     }
-    if (report_bond_line(d, entry, key, mode, screen_line, &totals, true,
-                         mode == REPORT_FILE) != 1) {
+    if (!report_bond_line(d, entry, key, mode, screen_line, &totals, true)) {
       // A bond left out takes no line: pages stay 66 lines long.
       --page_lines;
       --screen_line;

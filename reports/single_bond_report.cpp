@@ -43,10 +43,10 @@ void report_single_bond(const ReportDescription& d) {
     // it, and a page without its bond would put every later page a line off.
     if (mode == REPORT_PRINTER) press_any_key();
   } else if (mode != REPORT_PRINTER) {
-    report_bond_line(d, entry, key, mode, 0, &totals, false, false);
+    report_bond_line(d, entry, key, mode, 0, &totals, false);
   } else if (report_read_bond(entry, false) == 1) {
     report_header(d, key);
-    report_bond_line(d, entry, key, mode, 0, &totals, false, false);
+    report_bond_line(d, entry, key, mode, 0, &totals, false);
     printer_newlines(PAGE_TAIL_NEWLINES);
   }
 
