@@ -180,10 +180,8 @@ void build_database(const std::vector<Bond>& bonds) {
   insert_all(
       db, "INSERT INTO figures VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8) -- face",
       [](sqlite3_stmt* ins, int year, int month, int face) {
-        ReportTotals ignored{};
-        const BondFigures f =
-            value_bond(series_e_valuation, record_of(face, year, month, "X"),
-                       '1', &ignored);
+        const BondFigures f = bond_figures(
+            series_e_valuation, record_of(face, year, month, "X"), '1');
         sqlite3_bind_int(ins, 1, year);
         sqlite3_bind_int(ins, 2, month);
         sqlite3_bind_int(ins, 3, face);

@@ -6,7 +6,6 @@
 #include "dialog/press_any_key.h"
 #include "dialog/shell_window.h"
 #include "platform/pc_runtime.h"
-#include "register/bond_file.h"
 #include "reports/redemption_month_dialog.h"
 #include "reports/report_format.h"
 #include "reports/report_line.h"
@@ -101,8 +100,7 @@ void report_all_bonds(const ReportDescription& d) {
       }
       screen_line = -1;
     }
-    if (report_bond_line(d, entry, key, mode, screen_line, &totals, true,
-                         mode == REPORT_FILE) != 1) {
+    if (!report_bond_line(d, entry, key, mode, screen_line, &totals, true)) {
       // A bond left out takes no line: pages stay 66 lines long.
       --page_lines;
       --screen_line;

@@ -87,13 +87,10 @@ int report_read_bond(const IndexEntry& entry, bool from_sort_file) {
 
 int report_bond_line(const ReportDescription& d, const IndexEntry& entry,
                      char key, char mode, int16_t line, PrintedTotals* totals,
-                     bool from_sort_file, bool to_text_file) {
+                     bool from_sort_file) {
   if (report_read_bond(entry, from_sort_file) != 1) return 0;
   const BondRecord& bond = current_bond();
-  // The valuation keeps single-precision totals of its own; the report's
-  // are those of the printed lines.
-  ReportTotals own{};
-  const BondFigures figures = value_bond(*d.valuation, bond, key, &own);
+  const BondFigures figures = bond_figures(*d.valuation, bond, key);
   printed_totals_add(totals, bond, figures);
   const Layout& l = layout_of(d);
   const char* month = report_month_name(bond.issue_month);
@@ -117,7 +114,6 @@ int report_bond_line(const ReportDescription& d, const IndexEntry& entry,
       break;
     }
     case REPORT_FILE: {
-      if (!to_text_file) break;
       const size_t len = format_line(l.file, bond, month, figures, text);
       report_text_file_write(text, len);
       break;

@@ -46,10 +46,10 @@ int report_read_bond(const IndexEntry& entry, bool from_sort_file);
 // window row line + 2, the count at screen row line + 6 on both sides of the
 // report window. A record that is not the entry's bond is left out
 // (report_read_bond): no line, nothing counted, result 0; else 1. For 'A'
-// the line goes to the report text file when to_text_file is set.
+// the line goes to the report text file, when one is open.
 int report_bond_line(const ReportDescription& d, const IndexEntry& entry,
                      char key, char mode, int16_t line, PrintedTotals* totals,
-                     bool from_sort_file, bool to_text_file);
+                     bool from_sort_file);
 
 // The totals format filled in with totals; a total that fills its field is
 // followed by a blank where the next one would touch it.

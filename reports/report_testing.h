@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "dialog/dialog_testing.h"
 #include "platform/script_host.h"
 #include "register/bond_file.h"
 #include "reports/all_bonds_report.h"
@@ -104,15 +105,7 @@ struct ReportFixture : testing::Test {
   // Runs report with the window system started, until it returns or the
   // keys run out (the screen then stays as it was at that key wait).
   void run(void (*report)(), const std::string& keys) {
-    static void (*body)();
-    body = report;
-    pc_script_start(pc_config_vga(), keys);
-    pc_script_run([] {
-      pc_on_quit([](int) {});
-      vid_detect();
-      win_init(0x70, 1, 0);
-      body();
-    });
+    run_dialog(keys, report);
   }
   bool ran_out() const { return pc_script_keys_left() == 0; }
 };

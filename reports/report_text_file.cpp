@@ -60,8 +60,6 @@ bool report_text_file_open(const char* name) {
   return true;
 }
 
-bool report_text_file_is_open() { return text_file.fd >= 0; }
-
 void report_text_file_write(const char* bytes, size_t count) {
   TextFile& f = text_file;
   if (f.fd < 0 || f.failed) return;

@@ -9,7 +9,6 @@
 
 // false when the file cannot be created; nothing is open then.
 bool report_text_file_open(const char* name);
-bool report_text_file_is_open();
 void report_text_file_write(const char* bytes, size_t count);
 void report_text_file_puts(const char* text);
 // Writes what is buffered and closes. true when every byte reached the

@@ -6,7 +6,6 @@
 #include "dialog/read_line.h"
 #include "dialog/shell_window.h"
 #include "register/bond_file.h"
-#include "register/bond_record.h"
 #include "reports/redemption_month_dialog.h"
 #include "reports/report_line.h"
 #include "valuation/redemption_table.h"
@@ -44,10 +43,10 @@ void report_single_bond(const ReportDescription& d) {
     // it, and a page without its bond would put every later page a line off.
     if (mode == REPORT_PRINTER) press_any_key();
   } else if (mode != REPORT_PRINTER) {
-    report_bond_line(d, entry, key, mode, 0, &totals, false, false);
+    report_bond_line(d, entry, key, mode, 0, &totals, false);
   } else if (report_read_bond(entry, false) == 1) {
     report_header(d, key);
-    report_bond_line(d, entry, key, mode, 0, &totals, false, false);
+    report_bond_line(d, entry, key, mode, 0, &totals, false);
     printer_newlines(PAGE_TAIL_NEWLINES);
   }
 

@@ -10,7 +10,6 @@
 #pragma once
 
 #include "index/index.h"
-#include "register/bond_record.h"
 #include "register/register_description.h"
 #include "reports/report_description.h"
 

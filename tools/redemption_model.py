@@ -34,7 +34,6 @@ ROOT = os.path.dirname(HERE)
 E_FILE = os.path.join(ROOT, "editions", "series_e", "data", "series_e.tsv")
 EE_FILE = os.path.join(ROOT, "editions", "series_ee", "data", "series_ee.tsv")
 E_README = os.path.join(ROOT, "editions", "series_e", "data", "README.md")
-VALUE_FILES = os.path.join(ROOT, "..", "shared", "treasury-value-files")
 
 
 def mi(year, month):

@@ -27,18 +27,24 @@ float bond_value_from_fields(const SeriesValuation& v, const char* face,
   return bond_value(v, table_value, face_n);
 }
 
-BondFigures value_bond(const SeriesValuation& v, const BondRecord& record,
-                       char key, ReportTotals* totals) {
+BondFigures bond_figures(const SeriesValuation& v, const BondRecord& record,
+                         char key) {
   BondFigures f;
   f.current_value = bond_value_from_fields(
       v, record.face_value, record.issue_year, record.issue_month, key);
   f.purchase_price = static_cast<float>(std::atof(record.face_value) *
                                         v.purchase_factor / v.purchase_divisor);
-  totals->face_total += field_integer(record.face_value);
   f.interest_earned = f.current_value - f.purchase_price;
   if (v.interest_floor_zero && f.interest_earned < 0.0f)
     f.interest_earned = 0.0f;
   f.percent_earned = percent_of(v, f.interest_earned, f.purchase_price);
+  return f;
+}
+
+BondFigures value_bond(const SeriesValuation& v, const BondRecord& record,
+                       char key, ReportTotals* totals) {
+  const BondFigures f = bond_figures(v, record, key);
+  totals->face_total += field_integer(record.face_value);
   totals->interest_total += f.interest_earned;
   totals->value_total += f.current_value;
   // The overall percent comes from the totals afresh, never from the

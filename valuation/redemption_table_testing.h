@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -91,6 +92,28 @@ inline int rows_changed(const RedemptionTableSet& tables, int first_index) {
   for (int i = 0; i < a.row_count; ++i)
     changed += a.rows[i].value != b.rows[i].value;
   return changed;
+}
+
+// A row whose figures are known in the first and the last table (May and
+// October 1991).
+struct ReferenceRow {
+  int16_t year, month;
+  float may, october;
+};
+
+// Each reference row in both tables, and the twelve months of one issue
+// year in the first.
+inline void expect_reference_rows(const RedemptionTableSet& tables,
+                                  std::span<const ReferenceRow> rows,
+                                  int16_t year, const float (&may)[12]) {
+  for (const ReferenceRow& c : rows) {
+    EXPECT_EQ(lookup_redemption_value(tables, c.year, c.month, '1'), c.may)
+        << c.year << "/" << c.month;
+    EXPECT_EQ(lookup_redemption_value(tables, c.year, c.month, '6'), c.october)
+        << c.year << "/" << c.month;
+  }
+  for (int16_t m = 1; m <= 12; ++m)
+    EXPECT_EQ(lookup_redemption_value(tables, year, m, '1'), may[m - 1]) << m;
 }
 
 // A money figure or percent as the reports print it.

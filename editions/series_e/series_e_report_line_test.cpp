@@ -18,14 +18,13 @@ struct LineCall {
 };
 LineCall call;
 PrintedTotals totals;
-bool to_text_file;
 
 void write_line() {
   IndexEntry entry{};
   entry.record_pos = call.position;
   std::strcpy(entry.key, call.key);
   report_bond_line(series_e_report, entry, '1', call.mode, 0, &totals,
-                   call.from_sort_file, to_text_file);
+                   call.from_sort_file);
 }
 
 struct ReportLine : ReportFixture {
@@ -33,7 +32,6 @@ struct ReportLine : ReportFixture {
     open(edition_series_e());
     add({{"Q1234567E", "100", "70", "6"}, {"A1", "25", "41", "5"}});
     totals = PrintedTotals{};
-    to_text_file = false;
   }
   // The line of the register's bond at position.
   void line(int32_t position, char mode) {
@@ -59,7 +57,6 @@ TEST_F(ReportLine, PrinterLineColumnForColumn) {
 
 TEST_F(ReportLine, TextFileLineIsThePrintedOneFiveColumnsLeft) {
   ASSERT_TRUE(report_text_file_open("lines.asc"));
-  to_text_file = true;
   line(0, 'A');
   line(25, 'A');
   ASSERT_TRUE(report_text_file_close());

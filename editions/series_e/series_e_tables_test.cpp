@@ -11,30 +11,15 @@
 namespace {
 
 TEST(SeriesETables, ReferenceRowsHoldTheirFigures) {
-  struct Case {
-    int16_t year, month;
-    float may, october;
-  };
-  const Case cases[] = {
+  const ReferenceRow rows[] = {
       {41, 1, 90.59f, 90.59f},  {41, 5, 90.59f, 90.59f},
       {41, 12, 94.35f, 94.35f}, {52, 1, 157.03f, 163.70f},
       {65, 6, 95.29f, 98.40f},  {80, 1, 45.49f, 47.20f},
       {80, 6, 42.01f, 45.95f},  {80, 12, 42.01f, 45.95f},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(lookup_redemption_value(series_e_tables, c.year, c.month, '1'),
-              c.may)
-        << c.year << "/" << c.month;
-    EXPECT_EQ(lookup_redemption_value(series_e_tables, c.year, c.month, '6'),
-              c.october)
-        << c.year << "/" << c.month;
-  }
   const float may_1970[] = {83.40f, 78.68f, 80.59f, 80.59f, 80.59f, 80.97f,
                             81.77f, 76.77f, 79.00f, 79.00f, 79.00f, 79.18f};
-  for (int16_t m = 1; m <= 12; ++m)
-    EXPECT_EQ(lookup_redemption_value(series_e_tables, 70, m, '1'),
-              may_1970[m - 1])
-        << m;
+  expect_reference_rows(series_e_tables, rows, 70, may_1970);
 }
 
 TEST(SeriesETables, SixTablesOf480RowsInIssueOrder) {

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "editions/series_e/edition_series_e.h"
 #include "editions/series_e/series_e_report.h"
 #include "reports/report_testing.h"
 #include "valuation/bond_valuation.h"

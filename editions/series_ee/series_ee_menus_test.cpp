@@ -20,8 +20,6 @@ std::vector<NavCase> cases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Mirtle, Navigation, testing::ValuesIn(cases()),
-                         [](const testing::TestParamInfo<NavCase>& param_info) {
-                           return std::string(param_info.param.name);
-                         });
+                         testing::PrintToStringParamName());
 
 }  // namespace

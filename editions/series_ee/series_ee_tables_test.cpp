@@ -18,30 +18,15 @@ void months_before(int k, int back, int16_t& year, int16_t& month) {
 }
 
 TEST(SeriesEETables, ReferenceRowsHoldTheirFigures) {
-  struct Case {
-    int16_t year, month;
-    float may, october;
-  };
-  const Case cases[] = {
+  const ReferenceRow rows[] = {
       {80, 1, 64.24f, 66.18f}, {85, 1, 38.90f, 40.36f},
       {89, 1, 27.90f, 28.16f}, {90, 11, 25.52f, 25.98f},
       {90, 12, 0.00f, 25.88f}, {91, 4, 0.00f, 25.52f},
       {91, 5, 0.00f, 0.00f},   {91, 12, 0.00f, 0.00f},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(lookup_redemption_value(series_ee_tables, c.year, c.month, '1'),
-              c.may)
-        << c.year << "/" << c.month;
-    EXPECT_EQ(lookup_redemption_value(series_ee_tables, c.year, c.month, '6'),
-              c.october)
-        << c.year << "/" << c.month;
-  }
   const float may_1989[] = {27.90f, 27.76f, 27.64f, 27.52f, 27.40f, 27.28f,
                             27.16f, 27.04f, 26.92f, 26.80f, 26.70f, 26.58f};
-  for (int16_t m = 1; m <= 12; ++m)
-    EXPECT_EQ(lookup_redemption_value(series_ee_tables, 89, m, '1'),
-              may_1989[m - 1])
-        << m;
+  expect_reference_rows(series_ee_tables, rows, 89, may_1989);
 }
 
 TEST(SeriesEETables, SixTablesOf144RowsInIssueOrder) {
