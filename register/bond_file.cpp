@@ -99,8 +99,8 @@ int read_record(RecordFile* file, int32_t position, BondRecord* record) {
 }
 
 // The whole record at position, if position is on a record boundary and
-// the bytes read as a record the entry dialog could have made; key (when
-// given) must then be what key_of makes of it.
+// the bytes read as a record the entry dialog could have made; key must
+// then be what key_of makes of it.
 int read_checked(RecordFile* file, int32_t position, BondRecord* record,
                  const char* key, void (*key_of)(const BondRecord&, char*)) {
   const RegisterDescription& files = *reg().files;
@@ -116,11 +116,7 @@ int read_checked(RecordFile* file, int32_t position, BondRecord* record,
 }
 
 void serial_key(const BondRecord& record, char* key) {
-  // A serial field is far shorter than a key; every record read has one.
-  const size_t len = strnlen(record.serial, sizeof record.serial - 1);
-  std::memcpy(key, record.serial, len);
-  key[len] = 0;
-  serial_upper_case(key);
+  bond_serial_key(record, reg().files->record_size, key);
 }
 
 }  // namespace
