@@ -27,8 +27,6 @@ Register& reg() {
   return r;
 }
 
-size_t record_bytes() { return reg().files->record_size; }
-
 std::string current_folder() {
   char path[4096];
   return getcwd(path, sizeof path) != nullptr ? path : ".";
@@ -96,6 +94,14 @@ int read_record(RecordFile* file, int32_t position, BondRecord* record) {
   if (!record_file_read(file, position, bytes, size_t(size))) return 0;
   bond_record_decode(bytes, size, record);
   return 1;
+}
+
+// The record queued at the end of file (record_file_append_later).
+bool append_record(RecordFile* file, const BondRecord& record) {
+  uint8_t bytes[BOND_RECORD_BYTES_MAX];
+  const int size = reg().files->record_size;
+  bond_record_encode(record, size, bytes);
+  return record_file_append_later(file, bytes, size_t(size));
 }
 
 // The whole record at position, if position is on a record boundary and
@@ -168,18 +174,12 @@ bool insert_entry(const char* key, int64_t position) {
   return index_insert(&entry, &reg().index) == 1;
 }
 
-bool queue_record(const BondRecord& record) {
-  uint8_t bytes[BOND_RECORD_BYTES_MAX];
-  bond_record_encode(record, reg().files->record_size, bytes);
-  return record_file_append_later(&reg().data, bytes, record_bytes());
-}
-
 // Inserts the entry of record at position and queues the record; false when
 // either fails (the change is then to be refused).
 bool stage_record(const BondRecord& record, int64_t position) {
   char key[BOND_SERIAL_BYTES_MAX];
   bond_serial_key(record, reg().files->record_size, key);
-  return insert_entry(key, position) && queue_record(record);
+  return insert_entry(key, position) && append_record(&reg().data, record);
 }
 
 // The entries of many records at once go in in key order: each insert then
@@ -189,7 +189,7 @@ bool stage_record(const BondRecord& record, int64_t position) {
 bool stage_records(const BondRecord* records, size_t count, int64_t end) {
   const int size = reg().files->record_size;
   for (size_t i = 0; i < count; ++i)
-    if (!queue_record(records[i])) return false;
+    if (!append_record(&reg().data, records[i])) return false;
   for (const BondSerialKey& k : bond_serial_order(records, count, size))
     if (!insert_entry(k.key, end + int64_t(k.number) * size)) return false;
   return true;
@@ -354,9 +354,7 @@ bool sort_file_is_open() { return record_file_is_open(reg().sort); }
 int copy_bond_to_sort_file(const IndexEntry& entry) {
   Register& r = reg();
   if (!read_bond_entry(entry)) return 0;
-  uint8_t bytes[BOND_RECORD_BYTES_MAX];
-  bond_record_encode(r.current, r.files->record_size, bytes);
-  return record_file_append_later(&r.sort, bytes, record_bytes()) ? 1 : -1;
+  return append_record(&r.sort, r.current) ? 1 : -1;
 }
 
 int sort_file_read(int32_t position, BondRecord* record) {
