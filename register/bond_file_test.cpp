@@ -33,12 +33,17 @@ std::vector<uint8_t> record(const char* serial, int serial_bytes,
   return r;
 }
 
+// A register's description, and the names and width the cases use most.
 struct Files {
   const RegisterDescription* files;
   const char* data;
   const char* index;
   int record_size;
 };
+
+Files files_of(const RegisterDescription& files) {
+  return {&files, files.data_file, files.index_file, files.record_size};
+}
 
 void PrintTo(const Files& f, std::ostream* os) { *os << f.data; }
 
@@ -344,12 +349,9 @@ TEST_P(BondFiles, ManyBondsAtOnceAreStoredAsOneByOne) {
   }
 }
 
-const Files files[] = {
-    {&KOPRA_FILES, "kopra.dat", "kopra.idx", 25},
-    {&MIRTLE_FILES, "bonds.dat", "bonds.idx", 24},
-};
-
-INSTANTIATE_TEST_SUITE_P(Widths, BondFiles, testing::ValuesIn(files),
+INSTANTIATE_TEST_SUITE_P(Widths, BondFiles,
+                         testing::Values(files_of(KOPRA_FILES),
+                                         files_of(MIRTLE_FILES)),
                          [](const testing::TestParamInfo<Files>& p) {
                            return std::string(p.param.data).substr(0, 5);
                          });
