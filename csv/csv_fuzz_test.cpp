@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "csv/csv_reader.h"
+#include "testing/file_testing.h"
 
 std::string csv_fuzz_one(const uint8_t* data, size_t size);
 const long* csv_fuzz_counts();
@@ -23,9 +22,7 @@ TEST(CsvFuzzCorpus, EveryInputRunsCleanAndEveryErrorIsReached) {
                            csv_fuzz_counts() + CSV_ERROR_CODES);
   int inputs = 0;
   for (const auto& item : std::filesystem::directory_iterator(dir)) {
-    std::ifstream in(item.path(), std::ios::binary);
-    const std::vector<uint8_t> b{std::istreambuf_iterator<char>(in),
-                                 std::istreambuf_iterator<char>()};
+    const std::vector<uint8_t> b = file_bytes(item.path().c_str());
     EXPECT_EQ(csv_fuzz_one(b.data(), b.size()), "") << item.path().filename();
     ++inputs;
   }

@@ -27,8 +27,6 @@ Register& reg() {
   return r;
 }
 
-size_t record_bytes() { return reg().files->record_size; }
-
 std::string current_folder() {
   char path[4096];
   return getcwd(path, sizeof path) != nullptr ? path : ".";
@@ -98,9 +96,17 @@ int read_record(RecordFile* file, int32_t position, BondRecord* record) {
   return 1;
 }
 
+// The record queued at the end of file (record_file_append_later).
+bool append_record(RecordFile* file, const BondRecord& record) {
+  uint8_t bytes[BOND_RECORD_BYTES_MAX];
+  const int size = reg().files->record_size;
+  bond_record_encode(record, size, bytes);
+  return record_file_append_later(file, bytes, size_t(size));
+}
+
 // The whole record at position, if position is on a record boundary and
-// the bytes read as a record the entry dialog could have made; key (when
-// given) must then be what key_of makes of it.
+// the bytes read as a record the entry dialog could have made; key must
+// then be what key_of makes of it.
 int read_checked(RecordFile* file, int32_t position, BondRecord* record,
                  const char* key, void (*key_of)(const BondRecord&, char*)) {
   const RegisterDescription& files = *reg().files;
@@ -116,11 +122,7 @@ int read_checked(RecordFile* file, int32_t position, BondRecord* record,
 }
 
 void serial_key(const BondRecord& record, char* key) {
-  // A serial field is far shorter than a key; every record read has one.
-  const size_t len = strnlen(record.serial, sizeof record.serial - 1);
-  std::memcpy(key, record.serial, len);
-  key[len] = 0;
-  serial_upper_case(key);
+  bond_serial_key(record, reg().files->record_size, key);
 }
 
 }  // namespace
@@ -172,18 +174,12 @@ bool insert_entry(const char* key, int64_t position) {
   return index_insert(&entry, &reg().index) == 1;
 }
 
-bool queue_record(const BondRecord& record) {
-  uint8_t bytes[BOND_RECORD_BYTES_MAX];
-  bond_record_encode(record, reg().files->record_size, bytes);
-  return record_file_append_later(&reg().data, bytes, record_bytes());
-}
-
 // Inserts the entry of record at position and queues the record; false when
 // either fails (the change is then to be refused).
 bool stage_record(const BondRecord& record, int64_t position) {
   char key[BOND_SERIAL_BYTES_MAX];
   bond_serial_key(record, reg().files->record_size, key);
-  return insert_entry(key, position) && queue_record(record);
+  return insert_entry(key, position) && append_record(&reg().data, record);
 }
 
 // The entries of many records at once go in in key order: each insert then
@@ -193,7 +189,7 @@ bool stage_record(const BondRecord& record, int64_t position) {
 bool stage_records(const BondRecord* records, size_t count, int64_t end) {
   const int size = reg().files->record_size;
   for (size_t i = 0; i < count; ++i)
-    if (!queue_record(records[i])) return false;
+    if (!append_record(&reg().data, records[i])) return false;
   for (const BondSerialKey& k : bond_serial_order(records, count, size))
     if (!insert_entry(k.key, end + int64_t(k.number) * size)) return false;
   return true;
@@ -358,9 +354,7 @@ bool sort_file_is_open() { return record_file_is_open(reg().sort); }
 int copy_bond_to_sort_file(const IndexEntry& entry) {
   Register& r = reg();
   if (!read_bond_entry(entry)) return 0;
-  uint8_t bytes[BOND_RECORD_BYTES_MAX];
-  bond_record_encode(r.current, r.files->record_size, bytes);
-  return record_file_append_later(&r.sort, bytes, record_bytes()) ? 1 : -1;
+  return append_record(&r.sort, r.current) ? 1 : -1;
 }
 
 int sort_file_read(int32_t position, BondRecord* record) {

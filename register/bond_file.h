@@ -80,10 +80,11 @@ int read_bond(int32_t position);
 // not, and current_bond is then unchanged. A record that fails is never
 // shown, valued, copied or updated as that bond.
 int read_bond_entry(const IndexEntry& entry);
-// Writes the data file and the bond index through to the disk; called after
-// every completed change. 1 done; 0 when the data file could not be (a
-// failure of the index is a failed index write, and ends in index_fatal).
-// 0 as well when the register is not open.
+// Writes the data file and the bond index through to the disk. Every change
+// is durable when it returns; this is for what a fatal end of the program
+// finds unwritten. 1 done; 0 when the data file could not be (a failure of
+// the index is a failed index write, and ends in index_fatal). 0 as well
+// when the register is not open.
 int sync_bond_files();
 
 // The sort data file. sort_file_create closes it if open and creates it

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/script_host.h"
 #include "register/bond_file.h"
 #include "register/file_calls_testing.h"
 #include "register/register_testing.h"
@@ -16,14 +15,10 @@
 
 namespace {
 
-constexpr RegisterDescription files = {"kopra.dat", "kopra.idx", "esort.dat",
-                                       25, 12};
-
 struct Syncs : testing::Test {
   ScratchDir scratch;
   void SetUp() override {
-    pc_script_start(pc_config_vga(), "");
-    ASSERT_EQ(pc_script_run([] { open_bond_file(files); }), -1);
+    ASSERT_EQ(open_register(KOPRA_FILES), -1);
     file_calls() = FileCalls{};
   }
   void TearDown() override {

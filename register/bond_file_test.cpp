@@ -22,21 +22,6 @@ namespace {
 
 using Entries = IndexEntries;
 
-const RegisterDescription* run_files = nullptr;
-
-void fatal_exit(const char* line) {
-  pc_exit_message(line);
-  pc_exit(1);
-}
-
-// open_bond_file as start-up runs it; its fatal ends come back as a status.
-int open_register(const RegisterDescription& files) {
-  run_files = &files;
-  pc_script_start(pc_config_vga(), "");
-  index_set_fatal_exit(fatal_exit);
-  return pc_script_run([] { open_bond_file(*run_files); });
-}
-
 std::vector<uint8_t> record(const char* serial, int serial_bytes,
                             const char* face, const char* year,
                             const char* month) {
@@ -48,18 +33,17 @@ std::vector<uint8_t> record(const char* serial, int serial_bytes,
   return r;
 }
 
-// The two record widths the programs keep, under the programs' file names.
-constexpr RegisterDescription wide = {"kopra.dat", "kopra.idx", "esort.dat", 25,
-                                      12};
-constexpr RegisterDescription narrow = {"bonds.dat", "bonds.idx", "sort.dat",
-                                        24, 11};
-
+// A register's description, and the names and width the cases use most.
 struct Files {
   const RegisterDescription* files;
   const char* data;
   const char* index;
   int record_size;
 };
+
+Files files_of(const RegisterDescription& files) {
+  return {&files, files.data_file, files.index_file, files.record_size};
+}
 
 void PrintTo(const Files& f, std::ostream* os) { *os << f.data; }
 
@@ -365,12 +349,9 @@ TEST_P(BondFiles, ManyBondsAtOnceAreStoredAsOneByOne) {
   }
 }
 
-const Files files[] = {
-    {&wide, "kopra.dat", "kopra.idx", 25},
-    {&narrow, "bonds.dat", "bonds.idx", 24},
-};
-
-INSTANTIATE_TEST_SUITE_P(Widths, BondFiles, testing::ValuesIn(files),
+INSTANTIATE_TEST_SUITE_P(Widths, BondFiles,
+                         testing::Values(files_of(KOPRA_FILES),
+                                         files_of(MIRTLE_FILES)),
                          [](const testing::TestParamInfo<Files>& p) {
                            return std::string(p.param.data).substr(0, 5);
                          });
@@ -378,7 +359,7 @@ INSTANTIATE_TEST_SUITE_P(Widths, BondFiles, testing::ValuesIn(files),
 class BondRecords : public testing::Test {
  protected:
   ScratchDir scratch;
-  void SetUp() override { ASSERT_EQ(open_register(wide), -1); }
+  void SetUp() override { ASSERT_EQ(open_register(KOPRA_FILES), -1); }
   void TearDown() override { close_bond_file(); }
 };
 
@@ -396,7 +377,7 @@ TEST_F(BondRecords, OldBytesAfterTheZeroReadAlike) {
   std::memcpy(r.data() + 16, "00", 2);
   close_bond_file();
   write_file("kopra.dat", r);
-  ASSERT_EQ(open_register(wide), -1);
+  ASSERT_EQ(open_register(KOPRA_FILES), -1);
   ASSERT_EQ(read_bond(0), 1);
   EXPECT_STREQ(current_bond().serial, "XY");
   EXPECT_STREQ(current_bond().face_value, "25");
@@ -409,7 +390,7 @@ TEST_F(BondRecords, ARecordNotThereWholeLeavesTheBufferAlone) {
   bytes.resize(40);  // a second record cut short
   close_bond_file();
   write_file("kopra.dat", bytes);
-  ASSERT_EQ(open_register(wide), -1);
+  ASSERT_EQ(open_register(KOPRA_FILES), -1);
   set_bond("KEEP", "50", "42", "2");
   for (int32_t position : {25, 40, 1000, -1}) {
     SCOPED_TRACE(position);

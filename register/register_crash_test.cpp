@@ -133,17 +133,10 @@ int apply(const Change& c) {
   return 0;
 }
 
-int open_quietly(const RegisterDescription& files) {
-  pc_script_start(pc_config_vga(), "");
-  static const RegisterDescription* opening;
-  opening = &files;
-  return pc_script_run([] { open_bond_file(*opening); });
-}
-
 // The register as the next start finds it, or why it is not sound.
 bool reopened(const RegisterDescription& files, Bonds* bonds,
               std::string* why) {
-  if (open_quietly(files) != -1) {
+  if (open_register(files) != -1) {
     *why = "the register did not open: " + pc_script_exit_messages();
     return false;
   }
@@ -188,7 +181,7 @@ Death run_until(const RegisterDescription& files, long kill_at, bool torn,
   const pid_t child = fork();
   if (child == 0) {
     close(link[0]);
-    if (open_quietly(files) != -1) _exit(3);
+    if (open_register(files) != -1) _exit(3);
     file_calls() = FileCalls{};
     file_calls().kill_at = kill_at;
     file_calls().torn = torn;
@@ -227,7 +220,7 @@ class KilledAtEveryWrite : public testing::TestWithParam<Width> {
   // The register of the workload's base bonds, kept to start every run from.
   void SetUp() override {
     const RegisterDescription& files = GetParam().files;
-    ASSERT_EQ(open_quietly(files), -1);
+    ASSERT_EQ(open_register(files), -1);
     std::vector<BondRecord> base;
     for (const auto& [serial, f] : w.base) base.push_back(record_of(serial, f));
     ASSERT_EQ(add_bonds(base.data(), base.size()), 1);
@@ -327,13 +320,11 @@ TEST_P(KilledAtEveryWrite, AnImportIsWholeOrNotThere) {
   EXPECT_EQ(bad, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Programs, KilledAtEveryWrite,
-    testing::Values(
-        Width{{"kopra.dat", "kopra.idx", "esort.dat", 25, 12}, "kopra"},
-        Width{{"bonds.dat", "bonds.idx", "sort.dat", 24, 11}, "mirtle"}),
-    [](const testing::TestParamInfo<Width>& p) {
-      return std::string(p.param.name);
-    });
+INSTANTIATE_TEST_SUITE_P(Programs, KilledAtEveryWrite,
+                         testing::Values(Width{KOPRA_FILES, "kopra"},
+                                         Width{MIRTLE_FILES, "mirtle"}),
+                         [](const testing::TestParamInfo<Width>& p) {
+                           return std::string(p.param.name);
+                         });
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Test support for the register: what the bond index holds, in memory and
-// on the disk, and bonds put into current_bond and stored.
+// Test support for the register: the two programs' files, the register
+// opened as start-up opens it, what the bond index holds, in memory and on
+// the disk, and bonds put into current_bond and stored.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,7 +12,27 @@
 #include <vector>
 
 #include "index/index_check.h"
+#include "platform/script_host.h"
 #include "register/bond_file.h"
+
+// The two record widths the programs keep, under the programs' file names.
+constexpr RegisterDescription KOPRA_FILES = {"kopra.dat", "kopra.idx",
+                                             "esort.dat", 25, 12};
+constexpr RegisterDescription MIRTLE_FILES = {"bonds.dat", "bonds.idx",
+                                              "sort.dat", 24, 11};
+
+// open_bond_file as start-up runs it; its fatal ends (index_fatal's too)
+// come back as a status, -1 when it returned.
+inline int open_register(const RegisterDescription& files) {
+  static const RegisterDescription* opening;
+  opening = &files;
+  pc_script_start(pc_config_vga(), "");
+  index_set_fatal_exit([](const char* line) {
+    pc_exit_message(line);
+    pc_exit(1);
+  });
+  return pc_script_run([] { open_bond_file(*opening); });
+}
 
 using IndexEntries = std::vector<std::pair<std::string, int32_t>>;
 

@@ -3,22 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "value_files/value_file.h"
+#include "value_files/value_files_testing.h"
 
 std::string value_file_fuzz_one(const uint8_t* data, size_t size);
 const long* value_file_fuzz_counts();
 
 namespace {
-
-std::vector<uint8_t> read_bytes(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 const std::filesystem::path CORPUS =
     std::filesystem::path(KOPRA_SOURCE_DIR) / "value_files/testdata/corpus";
@@ -30,7 +24,7 @@ TEST(ValueFileFuzzCorpus, EveryInputRunsCleanAndEveryErrorIsReached) {
                            value_file_fuzz_counts() + VALUE_FILE_ERROR_CODES);
   int inputs = 0;
   for (const auto& item : std::filesystem::directory_iterator(CORPUS)) {
-    const std::vector<uint8_t> b = read_bytes(item.path());
+    const std::vector<uint8_t> b = file_bytes(item.path().c_str());
     EXPECT_EQ(value_file_fuzz_one(b.data(), b.size()), "")
         << item.path().filename();
     ++inputs;
@@ -44,10 +38,10 @@ TEST(ValueFileFuzzCorpus, EveryInputRunsCleanAndEveryErrorIsReached) {
 
 // The published files are among the inputs that must run clean.
 TEST(ValueFileFuzzCorpus, PublishedFilesRunClean) {
-  for (const auto& item : std::filesystem::directory_iterator(
-           std::filesystem::path(KOPRA_SOURCE_DIR) / "value_files/data")) {
+  for (const auto& item :
+       std::filesystem::directory_iterator(published_data())) {
     if (item.path().extension() != ".asc") continue;
-    const std::vector<uint8_t> b = read_bytes(item.path());
+    const std::vector<uint8_t> b = file_bytes(item.path().c_str());
     EXPECT_EQ(value_file_fuzz_one(b.data(), b.size()), "")
         << item.path().filename();
   }

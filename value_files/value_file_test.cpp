@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "value_files/value_files_testing.h"
@@ -181,12 +180,9 @@ TEST(ValueFileRead, AMissingOrUnreadableFileIsAnError) {
 
 TEST(ValueFileRead, RefusesAFileFarLargerThanAnyPublished) {
   ScratchDir dir;
-  const std::string path = (dir.dir / "sb199211.asc").string();
-  {
-    std::ofstream out(path, std::ios::binary);
-    const std::string line = FULL + "\r\n";
-    for (size_t n = 0; n <= VALUE_FILE_MAX_BYTES; n += line.size()) out << line;
-  }
+  std::string text;
+  while (text.size() <= VALUE_FILE_MAX_BYTES) text += FULL + "\r\n";
+  const std::string path = put_file(dir.dir, "sb199211.asc", text);
   ValueFile f;
   ValueFileError e;
   EXPECT_FALSE(value_file_read(path, &f, &e));

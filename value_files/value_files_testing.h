@@ -2,9 +2,10 @@
 // (testing/file_testing.h), and the published data the project carries.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
+#include <vector>
 
 #include "testing/file_testing.h"
 
@@ -14,7 +15,7 @@ inline std::string put_file(const std::filesystem::path& dir,
                             const std::string& name, const std::string& text) {
   const std::filesystem::path p = dir / name;
   std::filesystem::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << text;
+  write_file(p.c_str(), std::vector<uint8_t>(text.begin(), text.end()));
   return p.string();
 }
 
