@@ -97,14 +97,15 @@ void fill_short_gap(TermState& s, const PcDisplay& f, int row, int col,
 }
 
 // The blanks from col on erased in place (ECH) when that is shorter than
-// writing them, the move to the next change included. False: not erased.
-bool erase_run(TermState& s, const PcDisplay& f, int row, int col,
-               std::string& out) {
-  if (!s.caps.erase_chars || !s.caps.erase_colour) return false;
+// writing them, the move to the next change included; how many were
+// erased (0: none).
+int erase_run(TermState& s, const PcDisplay& f, int row, int col,
+              std::string& out) {
+  if (!s.caps.erase_chars || !s.caps.erase_colour) return 0;
   const uint32_t cell = frame_cell(f, row, col);
-  if (!term_blank(cell)) return false;
+  if (!term_blank(cell)) return 0;
   const int attr = term_draw_attr(s.attr, cell);
-  if (attr & 0x80) return false;  // erased cells do not blink
+  if (attr & 0x80) return 0;  // erased cells do not blink
   const uint32_t drawn = uint32_t(attr) << 8 | ' ';
   const int count = run_of(f, row, col, drawn);
   const int next = next_change(s, f, row, col + count);
@@ -120,19 +121,18 @@ bool erase_run(TermState& s, const PcDisplay& f, int row, int col,
     erased += cuf_bytes(next - col);
     written += next > col + count ? cuf_bytes(next - col - count) : 0;
   }
-  if (erased >= written) return false;
+  if (erased >= written) return 0;
   move_to(s, row, col, out);
   set_attr(s, attr, out);
   out += erase;
   for (int c = col; c < col + count; ++c) s.cells[at(s, row, c)] = drawn;
-  return true;
+  return count;
 }
 
 // Draws from col, which differs; returns the first column not drawn.
 int draw_from(TermState& s, const PcDisplay& f, int row, int col,
               std::string& out) {
-  if (erase_run(s, f, row, col, out))
-    return col + run_of(f, row, col, s.cells[at(s, row, col)]);
+  if (const int erased = erase_run(s, f, row, col, out)) return col + erased;
   put_cell(s, row, col, frame_cell(f, row, col), out);
   const uint32_t drawn = s.cells[at(s, row, col)];
   if (!s.caps.repeat || !term_repeatable(drawn)) return col + 1;
