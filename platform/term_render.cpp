@@ -200,13 +200,6 @@ TermCaps term_caps(const char* (*variable)(const char* name)) {
   return c;
 }
 
-std::string term_sgr(uint8_t attr) {
-  TermState s;
-  std::string out;
-  set_attr(s, attr, out);
-  return out;
-}
-
 void term_invalidate(TermState& s) { s.valid = false; }
 
 std::string term_render(TermState& s, const PcDisplay& f) {
