@@ -101,18 +101,23 @@ void enter_screen_locked() {
   repaint_locked();
 }
 
-void take_events_locked() {
+// True when a signal asked for anything.
+bool take_events_locked() {
   Screen& s = screen();
-  if (signals_take_suspend() && tty_screen_entered()) {
+  const bool suspend = signals_take_suspend();
+  if (suspend && tty_screen_entered()) {
     tty_leave_screen();
     signals_stop_job();
     if (s.running) enter_screen_locked();
   }
-  if (signals_take_continue() && s.running) enter_screen_locked();
-  if (signals_take_resize()) {
+  const bool resumed = signals_take_continue();
+  if (resumed && s.running) enter_screen_locked();
+  const bool resized = signals_take_resize();
+  if (resized) {
     read_size_locked();
     repaint_locked();
   }
+  return suspend || resumed || resized;
 }
 
 // ---- The presenter ---------------------------------------------------------
@@ -201,10 +206,10 @@ void presenter_present() {
   draw_locked();
 }
 
-void presenter_take_events(bool repaint) {
+bool presenter_take_events(bool repaint) {
   std::lock_guard<std::mutex> held(screen().lock);
   if (repaint) repaint_locked();
-  take_events_locked();
+  return take_events_locked() || repaint;
 }
 
 void presenter_beep() {

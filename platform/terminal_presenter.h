@@ -31,8 +31,9 @@ void presenter_set_waiting(bool waiting);
 // Draws what changed, after what the signals asked for.
 void presenter_present();
 // What the signals asked for; with repaint (Ctrl-L) everything is drawn
-// afresh at the next frame, the notice too.
-void presenter_take_events(bool repaint);
+// afresh at the next frame, the notice too. True when either asked for
+// anything: the terminal wants drawing again.
+bool presenter_take_events(bool repaint);
 // The terminal's bell (BEL), while the program's screen is shown.
 void presenter_beep();
 // The notice hides the picture.
