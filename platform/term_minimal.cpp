@@ -182,7 +182,10 @@ size_t term_minimal_bytes(const PcDisplay& f, const TermCaps& caps) {
   } else {
     best = after_clear(f, caps, len, -1);
   }
-  const size_t cursor =
-      term_cursor_visible(f) ? (caps.cursor_style ? 5 : 0) + 6 : 6;
-  return best + cursor;
+  std::string cursor;
+  const bool visible = term_cursor_visible(f);
+  if (visible && caps.cursor_style)
+    term_put_cursor_style(cursor, f.cursor_block);
+  term_put_cursor_shown(cursor, visible);
+  return best + cursor.size();
 }

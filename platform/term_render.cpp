@@ -205,13 +205,13 @@ std::string term_render(TermState& s, const PcDisplay& f) {
     move_to(s, f.cursor_row, f.cursor_col, out);
     const int style = f.cursor_block ? 1 : 0;
     if (s.caps.cursor_style && s.cursor_style != style) {
-      out += style ? "\x1b[1 q" : "\x1b[3 q";  // blinking, as on the PC
+      term_put_cursor_style(out, f.cursor_block);
       s.cursor_style = style;
     }
-    if (s.cursor_shown != 1) out += "\x1b[?25h";
+    if (s.cursor_shown != 1) term_put_cursor_shown(out, true);
     s.cursor_shown = 1;
   } else if (s.cursor_shown != 0) {
-    out += "\x1b[?25l";
+    term_put_cursor_shown(out, false);
     s.cursor_shown = 0;
   }
   return out;

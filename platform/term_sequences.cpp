@@ -72,6 +72,14 @@ void term_put_clear(std::string& out, int attr) {
   out += "\x1b[H\x1b[2J";
 }
 
+void term_put_cursor_shown(std::string& out, bool shown) {
+  out += shown ? "\x1b[?25h" : "\x1b[?25l";
+}
+
+void term_put_cursor_style(std::string& out, bool block) {
+  out += block ? "\x1b[1 q" : "\x1b[3 q";
+}
+
 bool term_cursor_visible(const PcDisplay& f) {
   return !f.cursor_hidden && f.cursor_row >= 0 && f.cursor_row < f.rows &&
          f.cursor_col >= 0 && f.cursor_col < f.cols;

@@ -40,7 +40,12 @@ void term_put_rep(std::string& out, int count);
 // The whole terminal cleared in attr (-1: in the default colours, SGR
 // reset), the cursor at the top left.
 void term_put_clear(std::string& out, int attr);
-// Every cell after that clear: a blank in attr, or not known.
+// The cursor shown or hidden (DECTCEM).
+void term_put_cursor_shown(std::string& out, bool shown);
+// The cursor's style (DECSCUSR): a block or an underline, blinking as on
+// the PC.
+void term_put_cursor_style(std::string& out, bool block);
+// Every cell after term_put_clear: a blank in attr, or not known.
 constexpr uint32_t term_cleared_cell(int attr) {
   return attr >= 0 ? uint32_t(attr) << 8 | ' ' : TERM_NO_CELL;
 }
