@@ -32,11 +32,11 @@ struct Screen {
   TermState shown;
   std::vector<uint8_t> copy;  // of screen memory, drawn from
   int rows = 25, cols = 80;
-  bool running = false;  // from start until the terminal is given back
+  // From start until the terminal is given back; the presenter ends with it.
+  bool running = false;
   bool notice_shown = false;
   std::thread presenter;
   bool at_wait = false;  // the program waits for a key or a delay
-  bool stop = false;
   Clock::time_point busy_since, last_frame;
 };
 
@@ -125,30 +125,19 @@ bool take_events_locked() {
 void presenter_main() {
   Screen& s = screen();
   std::unique_lock<std::mutex> held(s.lock);
-  while (!s.stop) {
+  while (s.running) {
     if (s.at_wait) {
       s.wake.wait(held);
       continue;
     }
     const Clock::time_point due =
         std::max(s.busy_since + SETTLE, s.last_frame + FRAME);
-    if (s.wake.wait_until(held, due, [&] { return s.stop || s.at_wait; }))
+    if (s.wake.wait_until(held, due, [&] { return !s.running || s.at_wait; }))
       continue;
     take_events_locked();
     draw_locked();
     s.last_frame = Clock::now();
   }
-}
-
-void stop_presenter() {
-  Screen& s = screen();
-  if (!s.presenter.joinable()) return;
-  {
-    std::lock_guard<std::mutex> held(s.lock);
-    s.stop = true;
-  }
-  s.wake.notify_all();
-  s.presenter.join();
 }
 
 }  // namespace
@@ -174,10 +163,6 @@ void presenter_enter() {
 
 bool presenter_start() {
   Screen& s = screen();
-  {
-    std::lock_guard<std::mutex> held(s.lock);
-    s.stop = false;
-  }
   sigset_t before;
   if (!signals_block_handled(&before)) return false;
   bool started = true;
@@ -223,10 +208,14 @@ bool presenter_too_small() {
 }
 
 void presenter_restore() {
-  stop_presenter();
   Screen& s = screen();
+  {
+    std::lock_guard<std::mutex> held(s.lock);
+    s.running = false;
+  }
+  s.wake.notify_all();
+  if (s.presenter.joinable()) s.presenter.join();
   std::lock_guard<std::mutex> held(s.lock);
-  s.running = false;
   tty_leave_screen();
 }
 

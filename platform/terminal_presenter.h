@@ -23,7 +23,8 @@ void presenter_use_caps(const TermCaps& caps);
 int presenter_read_size();
 // The program's screen on the terminal, for the rest of the run.
 void presenter_enter();
-// The presenter thread; false when it cannot be started.
+// The presenter thread, once the screen is entered; false when it cannot
+// be started.
 bool presenter_start();
 // The program waits for a key or a delay (the main thread draws) or works
 // (the presenter does).
