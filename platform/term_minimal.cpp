@@ -66,11 +66,7 @@ struct Row {
   uint32_t known;  // every cell after the clear
   bool pen_home;   // the pen is at the row's first cell
 
-  uint32_t cell(int col) const {
-    const uint8_t* p =
-        f.cells + (size_t(row) * size_t(f.cols) + size_t(col)) * 2;
-    return uint32_t(p[1]) << 8 | p[0];
-  }
+  uint32_t cell(int col) const { return term_frame_cell(f, row, col); }
   bool clean(int col) const { return term_looks_same(known, cell(col)); }
 
   std::vector<size_t> run(const std::vector<size_t>& in) const {
@@ -163,13 +159,8 @@ struct Row {
 size_t after_clear(const PcDisplay& f, const TermCaps& caps, const Lengths& len,
                    int clear_attr) {
   std::string clear;
-  if (clear_attr >= 0)
-    term_put_sgr(clear, -1, clear_attr);
-  else
-    clear += "\x1b[0m";
-  clear += "\x1b[H\x1b[2J";
-  const uint32_t known =
-      clear_attr >= 0 ? uint32_t(clear_attr) << 8 | ' ' : TERM_NO_CELL;
+  term_put_clear(clear, clear_attr);
+  const uint32_t known = term_cleared_cell(clear_attr);
   std::vector<size_t> cost(ATTRS, NONE);
   cost[size_t(index_of(clear_attr))] = clear.size();
   for (int row = 0; row < f.rows; ++row)
@@ -191,9 +182,10 @@ size_t term_minimal_bytes(const PcDisplay& f, const TermCaps& caps) {
   } else {
     best = after_clear(f, caps, len, -1);
   }
-  const bool visible = !f.cursor_hidden && f.cursor_row >= 0 &&
-                       f.cursor_row < f.rows && f.cursor_col >= 0 &&
-                       f.cursor_col < f.cols;
-  const size_t cursor = visible ? (caps.cursor_style ? 5 : 0) + 6 : 6;
-  return best + cursor;
+  std::string cursor;
+  const bool visible = term_cursor_visible(f);
+  if (visible && caps.cursor_style)
+    term_put_cursor_style(cursor, f.cursor_block);
+  term_put_cursor_shown(cursor, visible);
+  return best + cursor.size();
 }

@@ -10,7 +10,6 @@
 #include <iterator>
 #include <random>
 #include <string>
-#include <vector>
 
 #include "platform/frame_testing.h"
 #include "platform/term_render.h"
@@ -92,19 +91,16 @@ struct Recorded {
   int cursor_row, cursor_col;  // -1: hidden
 };
 
-PcDisplay load(const Recorded& r, std::vector<uint8_t>& cells) {
+Frame load(const Recorded& r) {
   std::ifstream in(
       std::string(KOPRA_SOURCE_DIR) + "/platform/testdata/" + r.file,
       std::ios::binary);
-  cells.assign(std::istreambuf_iterator<char>(in), {});
-  PcDisplay d;
-  d.cells = cells.data();
-  d.rows = 25;
-  d.cols = 80;
-  d.cursor_hidden = r.cursor_row < 0;
-  d.cursor_row = r.cursor_row;
-  d.cursor_col = r.cursor_col;
-  return d;
+  Frame f;
+  f.cells.assign(std::istreambuf_iterator<char>(in), {});
+  f.hidden = r.cursor_row < 0;
+  f.cursor_row = r.cursor_row;
+  f.cursor_col = r.cursor_col;
+  return f;
 }
 
 // The goal for a repaint (Ctrl-L, a resize): at most 1.3 times the fewest
@@ -113,9 +109,9 @@ TEST(TermMinimal, KopraScreensRepaintNearTheFewestBytes) {
   for (const Recorded& r : {Recorded{"kopra_title.screen", -1, -1},
                             Recorded{"kopra_main_menu.screen", 12, 53}}) {
     SCOPED_TRACE(r.file);
-    std::vector<uint8_t> cells;
-    const PcDisplay d = load(r, cells);
-    ASSERT_EQ(cells.size(), 4000u);
+    const Frame recorded = load(r);
+    ASSERT_EQ(recorded.cells.size(), 4000u);
+    const PcDisplay d = recorded.display();
     for (const TermCaps& caps : {LINUX, TMUX}) {
       const size_t fewest = term_minimal_bytes(d, caps);
       EXPECT_LE(double(repaint_bytes(d, caps)), 1.3 * double(fewest));

@@ -7,11 +7,6 @@
 
 namespace {
 
-uint32_t frame_cell(const PcDisplay& f, int row, int col) {
-  const uint8_t* p = f.cells + (size_t(row) * size_t(f.cols) + size_t(col)) * 2;
-  return uint32_t(p[1]) << 8 | p[0];
-}
-
 size_t at(const TermState& s, int row, int col) {
   return size_t(row) * size_t(s.cols) + size_t(col);
 }
@@ -55,7 +50,8 @@ void put_cell(TermState& s, int row, int col, uint32_t cell, std::string& out) {
 }
 
 bool differs(const TermState& s, const PcDisplay& f, int row, int col) {
-  return !term_looks_same(s.cells[at(s, row, col)], frame_cell(f, row, col));
+  return !term_looks_same(s.cells[at(s, row, col)],
+                          term_frame_cell(f, row, col));
 }
 
 // The first cell of row from col on that differs from what is shown.
@@ -68,7 +64,7 @@ int next_change(const TermState& s, const PcDisplay& f, int row, int col) {
 int run_of(const PcDisplay& f, int row, int col, uint32_t drawn) {
   int n = 0;
   while (col + n < f.cols &&
-         term_looks_same(drawn, frame_cell(f, row, col + n)))
+         term_looks_same(drawn, term_frame_cell(f, row, col + n)))
     ++n;
   return n;
 }
@@ -88,23 +84,24 @@ void fill_short_gap(TermState& s, const PcDisplay& f, int row, int col,
       col - s.pen_col > 3)
     return;
   for (int c = s.pen_col; c < col; ++c) {
-    const uint32_t cell = frame_cell(f, row, c);
+    const uint32_t cell = term_frame_cell(f, row, c);
     if (term_draw_attr(s.attr, cell) != s.attr || !term_repeatable(cell))
       return;
   }
   for (int c = s.pen_col; c < col; ++c)
-    put_cell(s, row, c, frame_cell(f, row, c), out);
+    put_cell(s, row, c, term_frame_cell(f, row, c), out);
 }
 
 // The blanks from col on erased in place (ECH) when that is shorter than
-// writing them, the move to the next change included. False: not erased.
-bool erase_run(TermState& s, const PcDisplay& f, int row, int col,
-               std::string& out) {
-  if (!s.caps.erase_chars || !s.caps.erase_colour) return false;
-  const uint32_t cell = frame_cell(f, row, col);
-  if (!term_blank(cell)) return false;
+// writing them, the move to the next change included; how many were
+// erased (0: none).
+int erase_run(TermState& s, const PcDisplay& f, int row, int col,
+              std::string& out) {
+  if (!s.caps.erase_chars || !s.caps.erase_colour) return 0;
+  const uint32_t cell = term_frame_cell(f, row, col);
+  if (!term_blank(cell)) return 0;
   const int attr = term_draw_attr(s.attr, cell);
-  if (attr & 0x80) return false;  // erased cells do not blink
+  if (attr & 0x80) return 0;  // erased cells do not blink
   const uint32_t drawn = uint32_t(attr) << 8 | ' ';
   const int count = run_of(f, row, col, drawn);
   const int next = next_change(s, f, row, col + count);
@@ -120,20 +117,19 @@ bool erase_run(TermState& s, const PcDisplay& f, int row, int col,
     erased += cuf_bytes(next - col);
     written += next > col + count ? cuf_bytes(next - col - count) : 0;
   }
-  if (erased >= written) return false;
+  if (erased >= written) return 0;
   move_to(s, row, col, out);
   set_attr(s, attr, out);
   out += erase;
   for (int c = col; c < col + count; ++c) s.cells[at(s, row, c)] = drawn;
-  return true;
+  return count;
 }
 
 // Draws from col, which differs; returns the first column not drawn.
 int draw_from(TermState& s, const PcDisplay& f, int row, int col,
               std::string& out) {
-  if (erase_run(s, f, row, col, out))
-    return col + run_of(f, row, col, s.cells[at(s, row, col)]);
-  put_cell(s, row, col, frame_cell(f, row, col), out);
+  if (const int erased = erase_run(s, f, row, col, out)) return col + erased;
+  put_cell(s, row, col, term_frame_cell(f, row, col), out);
   const uint32_t drawn = s.cells[at(s, row, col)];
   if (!s.caps.repeat || !term_repeatable(drawn)) return col + 1;
   const int count = run_of(f, row, col + 1, drawn);
@@ -151,23 +147,16 @@ int commonest_attr(const PcDisplay& f) {
   int count[128] = {};
   for (int row = 0; row < f.rows; ++row)
     for (int col = 0; col < f.cols; ++col)
-      ++count[(frame_cell(f, row, col) >> 8) & 0x7F];
+      ++count[(term_frame_cell(f, row, col) >> 8) & 0x7F];
   return int(std::max_element(count, count + 128) - count);
 }
 
 void clear(TermState& s, const PcDisplay& f, std::string& out) {
   s.rows = f.rows;
   s.cols = f.cols;
-  s.attr = -1;
-  uint32_t blank = TERM_NO_CELL;
-  if (s.caps.erase_colour) {
-    set_attr(s, commonest_attr(f), out);
-    blank = uint32_t(s.attr) << 8 | ' ';
-  } else {
-    out += "\x1b[0m";
-  }
-  out += "\x1b[H\x1b[2J";
-  s.cells.assign(size_t(f.rows) * size_t(f.cols), blank);
+  s.attr = s.caps.erase_colour ? commonest_attr(f) : -1;
+  term_put_clear(out, s.attr);
+  s.cells.assign(size_t(f.rows) * size_t(f.cols), term_cleared_cell(s.attr));
   s.pen_row = 0;
   s.pen_col = 0;
   s.cursor_shown = -1;
@@ -200,13 +189,6 @@ TermCaps term_caps(const char* (*variable)(const char* name)) {
   return c;
 }
 
-std::string term_sgr(uint8_t attr) {
-  TermState s;
-  std::string out;
-  set_attr(s, attr, out);
-  return out;
-}
-
 void term_invalidate(TermState& s) { s.valid = false; }
 
 std::string term_render(TermState& s, const PcDisplay& f) {
@@ -219,20 +201,17 @@ std::string term_render(TermState& s, const PcDisplay& f) {
       col = draw_from(s, f, row, col, out);
     }
   }
-  const bool visible = !f.cursor_hidden && f.cursor_row >= 0 &&
-                       f.cursor_row < f.rows && f.cursor_col >= 0 &&
-                       f.cursor_col < f.cols;
-  if (visible) {
+  if (term_cursor_visible(f)) {
     move_to(s, f.cursor_row, f.cursor_col, out);
     const int style = f.cursor_block ? 1 : 0;
     if (s.caps.cursor_style && s.cursor_style != style) {
-      out += style ? "\x1b[1 q" : "\x1b[3 q";  // blinking, as on the PC
+      term_put_cursor_style(out, f.cursor_block);
       s.cursor_style = style;
     }
-    if (s.cursor_shown != 1) out += "\x1b[?25h";
+    if (s.cursor_shown != 1) term_put_cursor_shown(out, true);
     s.cursor_shown = 1;
   } else if (s.cursor_shown != 0) {
-    out += "\x1b[?25l";
+    term_put_cursor_shown(out, false);
     s.cursor_shown = 0;
   }
   return out;
@@ -243,7 +222,7 @@ std::string term_picture(const PcDisplay& f) {
   std::string out;
   for (int row = 0; row < f.rows; ++row) {
     for (int col = 0; col < f.cols; ++col) {
-      const uint32_t cell = frame_cell(f, row, col);
+      const uint32_t cell = term_frame_cell(f, row, col);
       set_attr(s, int(cell >> 8), out);
       out += cp437_utf8(uint8_t(cell));
     }

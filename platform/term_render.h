@@ -66,5 +66,3 @@ std::string term_grow_request(int rows, int cols);
 // reset and a new line, for a terminal's normal screen: what stays in view
 // after the program has ended. The cursor is not shown.
 std::string term_picture(const PcDisplay& frame);
-// The SGR sequence that sets attr from nothing known.
-std::string term_sgr(uint8_t attr);

@@ -64,6 +64,27 @@ void term_put_cub(std::string& out, int count) { put_counted(out, count, 'D'); }
 void term_put_ech(std::string& out, int count) { put_counted(out, count, 'X'); }
 void term_put_rep(std::string& out, int count) { put_counted(out, count, 'b'); }
 
+void term_put_clear(std::string& out, int attr) {
+  if (attr >= 0)
+    term_put_sgr(out, -1, attr);
+  else
+    out += "\x1b[0m";
+  out += "\x1b[H\x1b[2J";
+}
+
+void term_put_cursor_shown(std::string& out, bool shown) {
+  out += shown ? "\x1b[?25h" : "\x1b[?25l";
+}
+
+void term_put_cursor_style(std::string& out, bool block) {
+  out += block ? "\x1b[1 q" : "\x1b[3 q";
+}
+
+bool term_cursor_visible(const PcDisplay& f) {
+  return !f.cursor_hidden && f.cursor_row >= 0 && f.cursor_row < f.rows &&
+         f.cursor_col >= 0 && f.cursor_col < f.cols;
+}
+
 bool term_blank(uint32_t cell) {
   const uint8_t ch = uint8_t(cell);
   return cell != TERM_NO_CELL && (ch == ' ' || ch == 0);

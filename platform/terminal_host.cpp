@@ -42,13 +42,14 @@ bool take_terminal_keys() {
 }
 
 // Takes in what has happened: signals noted, input arrived, a lone ESC
-// that has waited long enough, the terminal's own keys.
-void service() {
+// that has waited long enough, the terminal's own keys. True when the
+// terminal wants drawing again for it.
+bool service() {
   signals_drain_wake();
   const bool read = input_read_available();
   const bool expired = input_expire_escape();
   const bool repaint = (read || expired) && take_terminal_keys();
-  presenter_take_events(repaint);
+  return presenter_take_events(repaint);
 }
 
 // A quit signal noted: the quit path, once.
@@ -61,10 +62,13 @@ void take_quit_signal() {
   pc_quit(128 + signo);
 }
 
+// The machine has drawn before it waits (PcHost.present), and screen
+// memory stands still while it does: the waits draw again only for what
+// service took in.
 int read_key() {
   presenter_set_waiting(true);
   for (;;) {
-    service();
+    const bool draw = service();
     take_quit_signal();
     int code = 0;
     if (input_next_key(true, presenter_too_small, &code)) {
@@ -76,7 +80,7 @@ int read_key() {
       presenter_set_waiting(false);
       return -1;
     }
-    presenter_present();
+    if (draw) presenter_present();
     input_wait(-1);
   }
 }
@@ -90,11 +94,11 @@ void delay(unsigned milliseconds) {
   presenter_set_waiting(true);
   const long long until = now_ms() + milliseconds;
   for (;;) {
-    service();
+    const bool draw = service();
     take_quit_signal();
     const long long left = until - now_ms();
     if (left <= 0) break;
-    presenter_present();
+    if (draw) presenter_present();
     input_wait(int(left));
   }
   presenter_set_waiting(false);

@@ -32,11 +32,11 @@ struct Screen {
   TermState shown;
   std::vector<uint8_t> copy;  // of screen memory, drawn from
   int rows = 25, cols = 80;
-  bool running = false;  // from start until the terminal is given back
+  // From start until the terminal is given back; the presenter ends with it.
+  bool running = false;
   bool notice_shown = false;
   std::thread presenter;
   bool at_wait = false;  // the program waits for a key or a delay
-  bool stop = false;
   Clock::time_point busy_since, last_frame;
 };
 
@@ -101,18 +101,23 @@ void enter_screen_locked() {
   repaint_locked();
 }
 
-void take_events_locked() {
+// True when a signal asked for anything.
+bool take_events_locked() {
   Screen& s = screen();
-  if (signals_take_suspend() && tty_screen_entered()) {
+  const bool suspend = signals_take_suspend();
+  if (suspend && tty_screen_entered()) {
     tty_leave_screen();
     signals_stop_job();
     if (s.running) enter_screen_locked();
   }
-  if (signals_take_continue() && s.running) enter_screen_locked();
-  if (signals_take_resize()) {
+  const bool resumed = signals_take_continue();
+  if (resumed && s.running) enter_screen_locked();
+  const bool resized = signals_take_resize();
+  if (resized) {
     read_size_locked();
     repaint_locked();
   }
+  return suspend || resumed || resized;
 }
 
 // ---- The presenter ---------------------------------------------------------
@@ -120,30 +125,19 @@ void take_events_locked() {
 void presenter_main() {
   Screen& s = screen();
   std::unique_lock<std::mutex> held(s.lock);
-  while (!s.stop) {
+  while (s.running) {
     if (s.at_wait) {
       s.wake.wait(held);
       continue;
     }
     const Clock::time_point due =
         std::max(s.busy_since + SETTLE, s.last_frame + FRAME);
-    if (s.wake.wait_until(held, due, [&] { return s.stop || s.at_wait; }))
+    if (s.wake.wait_until(held, due, [&] { return !s.running || s.at_wait; }))
       continue;
     take_events_locked();
     draw_locked();
     s.last_frame = Clock::now();
   }
-}
-
-void stop_presenter() {
-  Screen& s = screen();
-  if (!s.presenter.joinable()) return;
-  {
-    std::lock_guard<std::mutex> held(s.lock);
-    s.stop = true;
-  }
-  s.wake.notify_all();
-  s.presenter.join();
 }
 
 }  // namespace
@@ -169,10 +163,6 @@ void presenter_enter() {
 
 bool presenter_start() {
   Screen& s = screen();
-  {
-    std::lock_guard<std::mutex> held(s.lock);
-    s.stop = false;
-  }
   sigset_t before;
   if (!signals_block_handled(&before)) return false;
   bool started = true;
@@ -201,10 +191,10 @@ void presenter_present() {
   draw_locked();
 }
 
-void presenter_take_events(bool repaint) {
+bool presenter_take_events(bool repaint) {
   std::lock_guard<std::mutex> held(screen().lock);
   if (repaint) repaint_locked();
-  take_events_locked();
+  return take_events_locked() || repaint;
 }
 
 void presenter_beep() {
@@ -218,10 +208,14 @@ bool presenter_too_small() {
 }
 
 void presenter_restore() {
-  stop_presenter();
   Screen& s = screen();
+  {
+    std::lock_guard<std::mutex> held(s.lock);
+    s.running = false;
+  }
+  s.wake.notify_all();
+  if (s.presenter.joinable()) s.presenter.join();
   std::lock_guard<std::mutex> held(s.lock);
-  s.running = false;
   tty_leave_screen();
 }
 

@@ -23,7 +23,8 @@ void presenter_use_caps(const TermCaps& caps);
 int presenter_read_size();
 // The program's screen on the terminal, for the rest of the run.
 void presenter_enter();
-// The presenter thread; false when it cannot be started.
+// The presenter thread, once the screen is entered; false when it cannot
+// be started.
 bool presenter_start();
 // The program waits for a key or a delay (the main thread draws) or works
 // (the presenter does).
@@ -31,8 +32,9 @@ void presenter_set_waiting(bool waiting);
 // Draws what changed, after what the signals asked for.
 void presenter_present();
 // What the signals asked for; with repaint (Ctrl-L) everything is drawn
-// afresh at the next frame, the notice too.
-void presenter_take_events(bool repaint);
+// afresh at the next frame, the notice too. True when either asked for
+// anything: the terminal wants drawing again.
+bool presenter_take_events(bool repaint);
 // The terminal's bell (BEL), while the program's screen is shown.
 void presenter_beep();
 // The notice hides the picture.

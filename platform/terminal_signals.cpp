@@ -146,13 +146,8 @@ bool signals_block_handled(sigset_t* before) {
 void signals_stop_job() {
   struct sigaction ours;
   if (sigaction(SIGTSTP, nullptr, &ours) != 0) return;
-  struct sigaction action;
-  std::memset(&action, 0, sizeof action);
-  sigemptyset(&action.sa_mask);
-  action.sa_handler = SIG_IGN;
-  if (sigaction(SIGTSTP, &action, nullptr) == 0) (void)kill(0, SIGTSTP);
-  action.sa_handler = SIG_DFL;
-  if (sigaction(SIGTSTP, &action, nullptr) == 0) {
+  if (set_action(SIGTSTP, SIG_IGN, nullptr)) (void)kill(0, SIGTSTP);
+  if (set_action(SIGTSTP, SIG_DFL, nullptr)) {
     sigset_t only;
     sigemptyset(&only);
     sigaddset(&only, SIGTSTP);
