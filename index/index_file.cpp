@@ -71,10 +71,10 @@ bool bytes_take(int handle, int64_t position, size_t count, uint8_t* scratch,
 // safely; inside one, each first overwrite waits for a synced journal
 // record anyway, and a write costs next to nothing beside it.
 bool bytes_put(int handle, int64_t position, const uint8_t* buf, size_t count) {
-  if (!change_write(handle, position, count)) return false;
-  uint8_t* to = nullptr;
   const bool in_change = index_state().open_changes != 0 &&
                          change_phase(handle) == ChangePhase::OPEN;
+  if (in_change && !journal_before_write(handle, position, count)) return false;
+  uint8_t* to = nullptr;
   int how = in_change ? -1 : view_store_at(handle, position, count, &to);
   bool done;
   if (how > 0) {

@@ -406,10 +406,6 @@ ChangePhase change_phase(int handle);
 // change under way needs first (its journal started, the bytes there saved
 // and synced). false when that failed; the write must not happen.
 bool journal_before_write(int handle, int64_t position, size_t count);
-inline bool change_write(int handle, int64_t position, size_t count) {
-  return index_state().open_changes == 0 ||
-         journal_before_write(handle, position, count);
-}
 // Before a flush of a file whose change is under way: the blocks it will
 // write saved in the journal, with one sync. A failure throws.
 void change_before_flush(const IndexFile& file);
