@@ -251,8 +251,7 @@ void node_read(int32_t position, IndexNode* node, EntryTable* table) {
   // What this process wrote as a node it made of checked blocks is as sound
   // as when it was written; its entry table is made when it is first used.
   if (view_trusted(handle, position)) {
-    if (table != nullptr && !table_kept(handle, position, table))
-      table->valid = false;
+    if (!table_kept(handle, position, table)) table->valid = false;
     return;
   }
   if (!node_layout_ok(*node, file_length(handle), table)) {

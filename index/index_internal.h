@@ -55,7 +55,8 @@ struct EntryTable {
 void block_read(int32_t position, void* buffer, int count);
 void block_write(int handle, int32_t position, const void* buffer, int count);
 // Node blocks, encoded field by field. node_read checks the block as outside
-// input and fails as a read of that position when it does not hold.
+// input and fails as a read of that position when it does not hold; it
+// fills the node's entry table, or drops it to be made on first use.
 void node_read(int32_t position, IndexNode* node, EntryTable* table);
 void node_write(int handle, int32_t position, const IndexNode& node);
 bool node_put(int handle, int32_t position,
