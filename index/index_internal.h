@@ -200,7 +200,6 @@ struct Change {
   bool folder_synced = false;  // the journal's entry in its folder is durable
   bool started = false;        // the journal holds this change's header
   bool unsynced = false;       // written since the last sync
-  bool wrote = false;          // the index was written during the change
   int64_t journal_end = 0;
   std::unordered_set<int64_t> saved;  // positions saved in the journal
 };
