@@ -408,8 +408,15 @@ void report_changes() {
       scratch_dir() + "/index_bench_" + std::to_string(getpid()) + ".idx";
   IndexFile f;
   index_create(path.c_str(), &f, 1);
-  Durable unused;
-  durable_inserts(&f, keys, 0, base, false, &unused);
+  // The file they start from needs to be made durable only once, whole.
+  IndexEntry e{};
+  for (long i = 0; i < base; ++i) {
+    std::memcpy(e.key, keys[static_cast<size_t>(i)].data(), 13);
+    e.record_pos = static_cast<int32_t>(i * 25);
+    if (index_insert(&e, &f) != 1) std::abort();
+  }
+  index_flush(&f);
+  if (fdatasync(f.handle) != 0) std::abort();
   Durable plain, journaled;
   long next = base;
   for (long r = 0; r < rounds; ++r) {

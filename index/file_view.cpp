@@ -222,6 +222,13 @@ void map_to_cover(FileView& v, int handle, int64_t end) {
   v.mapped = want;
 }
 
+// Whether the mapping reaches end, grown first to cover the file when it
+// does not and still can be.
+bool map_reaches(FileView& v, int handle, size_t end) {
+  if (end > v.mapped && !v.map_failed) map_to_cover(v, handle, v.length);
+  return end <= v.mapped;
+}
+
 bool of_file(const FileView& v, uint64_t device, uint64_t inode) {
   return v.open && v.device == device && v.inode == inode;
 }
@@ -359,10 +366,9 @@ bool view_trusted(int handle, int64_t position) {
 const uint8_t* view_bytes(int handle, int64_t position, size_t count) {
   FileView* v = view_within(handle, position, count);
   if (v == nullptr || !read_again(*v, position)) return nullptr;
-  size_t end = static_cast<size_t>(position) + count;
-  if (end > v->mapped && !v->map_failed) map_to_cover(*v, handle, v->length);
   // Without the handler a file cut short would end the run: read instead.
-  if (end > v->mapped || !handler_in || !pages_ready(*v, position, count))
+  if (!map_reaches(*v, handle, static_cast<size_t>(position) + count) ||
+      !handler_in || !pages_ready(*v, position, count))
     return nullptr;
   guard_arm(handle, v->map + position, count);
   return v->map + position;
@@ -370,10 +376,9 @@ const uint8_t* view_bytes(int handle, int64_t position, size_t count) {
 
 int view_store_at(int handle, int64_t position, size_t count, uint8_t** to) {
   FileView* v = view_within(handle, position, count);
-  if (v == nullptr || v->stores == MapStores::NONE || !handler_in) return -1;
-  size_t end = static_cast<size_t>(position) + count;
-  if (end > v->mapped && !v->map_failed) map_to_cover(*v, handle, v->length);
-  if (end > v->mapped) return -1;
+  if (v == nullptr || v->stores == MapStores::NONE || !handler_in ||
+      !map_reaches(*v, handle, static_cast<size_t>(position) + count))
+    return -1;
   if (!v->backed) {
     if (!io_space(handle, v->length, v->stores == MapStores::UNSHARE)) {
       if (errno != EOPNOTSUPP) return 0;
@@ -390,9 +395,7 @@ int view_store_at(int handle, int64_t position, size_t count, uint8_t** to) {
 
 void view_prefetch(int handle, int64_t position, size_t count) {
   FileView* v = view_within(handle, position, count);
-  if (v == nullptr || v->map == nullptr ||
-      static_cast<size_t>(position) + count > v->mapped)
-    return;
+  if (v == nullptr || static_cast<size_t>(position) + count > v->mapped) return;
   const size_t block = static_cast<size_t>(position) / INDEX_NODE_BYTES;
   if (block >= v->read_before.size() || !v->read_before[block]) return;
   // A hint only: a line that cannot be had is dropped, never a fault.

@@ -70,20 +70,23 @@ TEST(IndexMemory, AWalkLeavesNoPagesOfTheMappingBehind) {
   std::remove(path.c_str());
 }
 
+// The kind of file system that holds path's folder; 0 when unknown.
+long fs_type_of(const std::string& path) {
+  struct statfs fs;
+  std::string folder = path.substr(0, path.rfind('/') + 1);
+  return statfs(folder.c_str(), &fs) == 0 ? long(fs.f_type) : 0;
+}
+
 // Whether stores go into the mapping of files in path's folder: on the
 // file systems that overwrite a block in place.
 bool stores_there(const std::string& path) {
-  struct statfs fs;
-  std::string folder = path.substr(0, path.rfind('/') + 1);
-  if (statfs(folder.c_str(), &fs) != 0) return false;
-  return fs.f_type == TMPFS_MAGIC || fs.f_type == EXT4_SUPER_MAGIC ||
-         fs.f_type == XFS_SUPER_MAGIC;
+  const long type = fs_type_of(path);
+  return type == TMPFS_MAGIC || type == EXT4_SUPER_MAGIC ||
+         type == XFS_SUPER_MAGIC;
 }
 
 bool in_memory(const std::string& path) {
-  struct statfs fs;
-  std::string folder = path.substr(0, path.rfind('/') + 1);
-  return statfs(folder.c_str(), &fs) == 0 && fs.f_type == TMPFS_MAGIC;
+  return fs_type_of(path) == TMPFS_MAGIC;
 }
 
 // Write system calls of this process so far.

@@ -71,10 +71,10 @@ bool bytes_take(int handle, int64_t position, size_t count, uint8_t* scratch,
 // safely; inside one, each first overwrite waits for a synced journal
 // record anyway, and a write costs next to nothing beside it.
 bool bytes_put(int handle, int64_t position, const uint8_t* buf, size_t count) {
-  if (!change_write(handle, position, count)) return false;
-  uint8_t* to = nullptr;
   const bool in_change = index_state().open_changes != 0 &&
                          change_phase(handle) == ChangePhase::OPEN;
+  if (in_change && !journal_before_write(handle, position, count)) return false;
+  uint8_t* to = nullptr;
   int how = in_change ? -1 : view_store_at(handle, position, count, &to);
   bool done;
   if (how > 0) {
@@ -251,8 +251,7 @@ void node_read(int32_t position, IndexNode* node, EntryTable* table) {
   // What this process wrote as a node it made of checked blocks is as sound
   // as when it was written; its entry table is made when it is first used.
   if (view_trusted(handle, position)) {
-    if (table != nullptr && !table_kept(handle, position, table))
-      table->valid = false;
+    if (!table_kept(handle, position, table)) table->valid = false;
     return;
   }
   if (!node_layout_ok(*node, file_length(handle), table)) {

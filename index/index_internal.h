@@ -55,7 +55,8 @@ struct EntryTable {
 void block_read(int32_t position, void* buffer, int count);
 void block_write(int handle, int32_t position, const void* buffer, int count);
 // Node blocks, encoded field by field. node_read checks the block as outside
-// input and fails as a read of that position when it does not hold.
+// input and fails as a read of that position when it does not hold; it
+// fills the node's entry table, or drops it to be made on first use.
 void node_read(int32_t position, IndexNode* node, EntryTable* table);
 void node_write(int handle, int32_t position, const IndexNode& node);
 bool node_put(int handle, int32_t position,
@@ -199,7 +200,6 @@ struct Change {
   bool folder_synced = false;  // the journal's entry in its folder is durable
   bool started = false;        // the journal holds this change's header
   bool unsynced = false;       // written since the last sync
-  bool wrote = false;          // the index was written during the change
   int64_t journal_end = 0;
   std::unordered_set<int64_t> saved;  // positions saved in the journal
 };
@@ -406,10 +406,6 @@ ChangePhase change_phase(int handle);
 // change under way needs first (its journal started, the bytes there saved
 // and synced). false when that failed; the write must not happen.
 bool journal_before_write(int handle, int64_t position, size_t count);
-inline bool change_write(int handle, int64_t position, size_t count) {
-  return index_state().open_changes == 0 ||
-         journal_before_write(handle, position, count);
-}
 // Before a flush of a file whose change is under way: the blocks it will
 // write saved in the journal, with one sync. A failure throws.
 void change_before_flush(const IndexFile& file);

@@ -374,7 +374,6 @@ ChangePhase change_phase(int handle) {
 bool journal_before_write(int handle, int64_t position, size_t count) {
   Change* c = change_of(handle);
   if (c == nullptr || c->phase != ChangePhase::OPEN) return true;
-  c->wrote = true;
   return (c->started || journal_start(*c)) &&
          journal_save(*c, handle, position, count) && journal_sync(*c);
 }
@@ -452,7 +451,6 @@ short index_begin(IndexFile* file, const uint8_t* note, int note_bytes) {
   c.journal_name = journal_of(name);
   c.started = false;
   c.unsynced = false;
-  c.wrote = false;
   c.saved.clear();
   phase_set(c, ChangePhase::OPEN);
   return 1;
@@ -465,7 +463,9 @@ short index_commit(IndexFile* file) {
     return 0;
   short r = guarded(file, [&]() -> short {
     index_flush(file);
-    if (c->wrote && !io_sync(file->handle)) index_fail_on(file->handle, 2, 0);
+    // Every write of a change starts its journal first: one that did not
+    // start it left the index as it was.
+    if (c->started && !io_sync(file->handle)) index_fail_on(file->handle, 2, 0);
     if (!journal_retire(*c)) index_fail_on(file->handle, 2, 0);
     phase_set(*c, ChangePhase::NONE);
     return 1;
